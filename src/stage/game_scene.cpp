@@ -1,5 +1,8 @@
 #include "stage/game_scene.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "objects/chara.h"
 #include "objects/chara_base.h"
 #include "objects/effect.h"
@@ -10,6 +13,14 @@
 #include "stage/block_cell.h"
 
 cGameScene* g_pGameScene = nullptr;
+
+cGameScene& GameScene() {
+  if (!g_pGameScene) {
+    std::fputs("internal error: the play scene was used while no stage is played\n", stderr);
+    std::abort();
+  }
+  return *g_pGameScene;
+}
 
 cGameScene::cGameScene() {
   m_ScrollX.m_nAxis = 0;

@@ -507,8 +507,15 @@ class cGameScene : public cScene {
   int IsBlockedAt(const cCharaBase* chara);
 };
 
-// The running play scene; null while no stage is played.
+// The running play scene; null while no stage is played. Code that runs
+// only while a stage is played reaches it through GameScene(); code that may
+// run without one (the front end, start-up and shut-down) tests the pointer.
 extern cGameScene* g_pGameScene;
+
+// The running play scene where one must exist. Reaching it with no stage
+// played is a fault of the program, not of a game's files: it is reported to
+// stderr and the program stops, in every build.
+cGameScene& GameScene();
 
 // The places of the scene's boxes: the pause menu, the retry query and the
 // ranking display.
