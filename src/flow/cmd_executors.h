@@ -6,6 +6,7 @@
 class cCharaBase;
 class cCmdState;
 class cFlowCmd;
+class cFlowState;
 
 // Chara commands 2..16.
 int ExecStraightMove(cCharaBase* chara, cCmdState* state);
@@ -22,7 +23,8 @@ int ExecSword(cCharaBase* chara, cCmdState* state);
 int ExecSummonBlock(cCharaBase* chara, cCmdState* state);
 int ExecSummonChara(cCharaBase* chara, cCmdState* state);
 int ExecSummonItem(cCharaBase* chara, cCmdState* state);
-int ExecFlowOperation(cCharaBase* chara, cCmdState* state);
+// `current` is the flow the command runs in (the "this flow" scope).
+int ExecFlowOperation(cCharaBase* chara, cCmdState* state, cFlowState* current);
 
 // Shared by both tables.
 int ExecStageClear(cCharaBase* chara, cFlowCmd* cmd);  // the stage-clear request
@@ -36,7 +38,8 @@ int ExecVanish(cCharaBase* chara, cFlowCmd* cmd);
 int ExecGetItem(cCharaBase* chara, cFlowCmd* cmd);
 int ExecChangeGraphic(cCharaBase* chara, cFlowCmd* cmd);
 int ExecChangeBaseAnimeSet(cCharaBase* chara, cFlowCmd* cmd);
-int ExecRunAnime(cCharaBase* chara, cFlowCmd* cmd);
+// The animation belongs to `flow`; none (-1) for an item command.
+int ExecRunAnime(cCharaBase* chara, cFlowCmd* cmd, const cFlowState* flow);
 int ExecRunEffect(cCharaBase* chara, cFlowCmd* cmd);
 int ExecRunCharaEffect(cCharaBase* chara, cFlowCmd* cmd);
 int ExecRunScrEffect(cCharaBase* chara, cFlowCmd* cmd);
@@ -50,12 +53,12 @@ int ExecPlayBgm(cFlowCmd* cmd);
 class cGameScene;
 void SetCmdModalWaitForTest(int (*wait)(cGameScene& scene, int post));
 int ExecRunCode(cCharaBase* chara, cFlowCmd* cmd);
-int ExecArrange(cCharaBase* chara, cFlowCmd* cmd);
+// A chara command records its change on `flow`; an item command on the hero.
+int ExecArrange(cCharaBase* chara, cFlowCmd* cmd, cFlowState* flow);
 // The item list's own flow change: replaces or adds flows on the hero.
 int ExecFlowChange(cCharaBase* hero, cFlowCmd* cmd, int immediate);
 
 // Applies the recorded parameter changes of `list` to `cmd` before it
 // starts (the arrange command's effect).
-class cFlowState;
 void ApplyArrangeList(cFlowCmd* cmd, cCharaBase* chara, cFlowState* flow);
 void ApplyCharaArrangeList(cFlowCmd* cmd, cCharaBase* hero);

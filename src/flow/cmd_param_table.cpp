@@ -1,5 +1,7 @@
 #include "flow/cmd_param_table.h"
 
+#include "flow/cmd_dispatch.h"
+
 cCheckedVector<cCheckedVector<PARAMDESC>> g_CmdParamTable;
 
 void PARAMDESC::Set(const char* name, int32_t min, int32_t max) {
@@ -10,11 +12,7 @@ void PARAMDESC::Set(const char* name, int32_t min, int32_t max) {
 
 namespace {
 
-struct ParamRow {
-  const char* name;
-  int32_t min;
-  int32_t max;
-};
+using ParamRow = CMDPARAMROW;
 
 // Formation and trajectory parameters are stored wide here; the arrange
 // command narrows them to the schema of the command's formation or
@@ -183,38 +181,45 @@ constexpr ParamRow kBackground[] = {
     {"背景番号", 1, 8},
 };
 
-struct KindRows {
-  int kind;
-  const ParamRow* rows;
-  int count;
-};
+}  // namespace
 
 template <size_t N>
-constexpr KindRows Rows(int kind, const ParamRow (&rows)[N]) {
-  return {kind, rows, static_cast<int>(N)};
+constexpr CMDPARAMLIST List(const ParamRow (&rows)[N]) {
+  return {rows, static_cast<int>(N)};
 }
 
-// Kinds not named here have no changeable parameters.
-constexpr KindRows kKinds[] = {
-    Rows(2, kMoveTargetAngle), Rows(5, kMoveTargetAngle), Rows(6, kHomingMove),
-    Rows(11, kShot),           Rows(12, kSword),          Rows(13, kSummonBlock),
-    Rows(14, kSummonChara),    Rows(15, kSummonItem),     Rows(17, kStageClear),
-    Rows(19, kMessage),        Rows(20, kWarp),           Rows(21, kSetTarget),
-    Rows(22, kStatusOp),       Rows(24, kVanish),         Rows(26, kChangeGraphic),
-    Rows(29, kRunEffect),      Rows(32, kShowPicture),    Rows(33, kScreenColour),
-    Rows(34, kBackground),
-};
-
-}  // namespace
+namespace cmd_params {
+const CMDPARAMLIST kMoveTargetAngle = List(::kMoveTargetAngle);
+const CMDPARAMLIST kHomingMove = List(::kHomingMove);
+const CMDPARAMLIST kShot = List(::kShot);
+const CMDPARAMLIST kSword = List(::kSword);
+const CMDPARAMLIST kSummonBlock = List(::kSummonBlock);
+const CMDPARAMLIST kSummonChara = List(::kSummonChara);
+const CMDPARAMLIST kSummonItem = List(::kSummonItem);
+const CMDPARAMLIST kStageClear = List(::kStageClear);
+const CMDPARAMLIST kMessage = List(::kMessage);
+const CMDPARAMLIST kWarp = List(::kWarp);
+const CMDPARAMLIST kSetTarget = List(::kSetTarget);
+const CMDPARAMLIST kStatusOp = List(::kStatusOp);
+const CMDPARAMLIST kVanish = List(::kVanish);
+const CMDPARAMLIST kChangeGraphic = List(::kChangeGraphic);
+const CMDPARAMLIST kRunEffect = List(::kRunEffect);
+const CMDPARAMLIST kShowPicture = List(::kShowPicture);
+const CMDPARAMLIST kScreenColour = List(::kScreenColour);
+const CMDPARAMLIST kBackground = List(::kBackground);
+}  // namespace cmd_params
 
 void InitCmdParamTable() {
   g_CmdParamTable.resize(kCmdParamKindCount);
-  // Kinds without parameters are emptied too, so a second call always gives
-  // the same table.
-  for (auto& list : g_CmdParamTable) list.clear();
-  for (const KindRows& k : kKinds) {
-    cCheckedVector<PARAMDESC>& list = g_CmdParamTable.At(k.kind);
-    list.resize(static_cast<size_t>(k.count));
-    for (int i = 0; i < k.count; ++i) list.At(i).Set(k.rows[i].name, k.rows[i].min, k.rows[i].max);
+  for (int kind = 0; kind < kCmdParamKindCount; ++kind) {
+    cCheckedVector<PARAMDESC>& list = g_CmdParamTable.At(kind);
+    // Kinds without parameters are emptied too, so a second call always
+    // gives the same table.
+    const CMDPARAMLIST* params = g_CharaCmdTable[kind].m_pParams;
+    list.resize(params ? static_cast<size_t>(params->m_nCount) : 0);
+    for (int i = 0; i < list.Size(); ++i) {
+      const ParamRow& row = params->m_pRows[i];
+      list.At(i).Set(row.m_szName, row.m_nMin, row.m_nMax);
+    }
   }
 }

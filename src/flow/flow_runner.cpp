@@ -5,6 +5,7 @@
 #include "flow/flow_records.h"
 #include "flow/flow_state.h"
 #include "objects/chara_base.h"
+#include "records/cmd_kinds.h"
 #include "services/log.h"
 #include "stage/game_scene.h"
 
@@ -12,10 +13,8 @@ namespace {
 
 constexpr int kTriggerAlways = 0;
 constexpr int kTriggerBeforeStage = 21;
-constexpr int kCmdMessage = 19;
-constexpr int kCmdArrange = 38;
 // Commands of these kinds and above run in the pass before the stage starts.
-constexpr int kFirstBeforeStageKind = 16;
+constexpr int kFirstBeforeStageKind = kCmdFlowOperation;
 
 // A message whose parameters 15 and 6 are both 0 waits for a key; the flow
 // notes when one has just finished.

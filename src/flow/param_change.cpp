@@ -1,6 +1,5 @@
 #include "flow/param_change.h"
 
-#include <array>
 #include <climits>
 #include <cstdint>
 #include <utility>
@@ -258,85 +257,52 @@ bool ReadSource(int source, int i, cCharaBase* chara, int& v) {
 
 namespace {
 
-struct PARAMACCESS {
-  ParamGetter get;
-  ParamSetter set;
-};
-
 template <ParamBinder Bind>
 constexpr PARAMACCESS Access() {
   return {&GetParam<Bind>, &SetParam<Bind>};
 }
-constexpr PARAMACCESS kNoAccess{nullptr, nullptr};
 
-// Kinds 3, 4 and 7 take changes that reach no field.
-constexpr PARAMACCESS kAccess[kCmdParamKindCount] = {
-    kNoAccess,  // 0
-    kNoAccess,  // 1
-    Access<BindStraight>(),  // 2
-    Access<BindNothing>(),  // 3
-    Access<BindNothing>(),  // 4
-    Access<BindStraight>(),  // 5
-    Access<BindHoming>(),  // 6
-    Access<BindNothing>(),  // 7
-    kNoAccess,  // 8
-    kNoAccess,  // 9
-    kNoAccess,  // 10
-    Access<BindShot>(),  // 11
-    Access<BindSword>(),  // 12
-    Access<BindSummonBlock>(),  // 13
-    Access<BindSummonChara>(),  // 14
-    Access<BindSummonItem>(),  // 15
-    kNoAccess,  // 16
-    Access<BindSlots<kStageClearSlots>>(),  // 17
-    kNoAccess,  // 18
-    Access<BindSlots<kMessageSlots>>(),  // 19
-    Access<BindWarp>(),  // 20
-    Access<BindSlots<kSetTargetSlots>>(),  // 21
-    Access<BindSlots<kStatusOpSlots>>(),  // 22
-    kNoAccess,  // 23
-    Access<BindSlots<kVanishSlots>>(),  // 24
-    kNoAccess,  // 25
-    Access<BindSlots<kGraphicSlots>>(),  // 26
-    kNoAccess,  // 27
-    kNoAccess,  // 28
-    Access<BindSlots<kEffectSlots>>(),  // 29
-    kNoAccess,  // 30
-    kNoAccess,  // 31
-    Access<BindSlots<kPictureSlots>>(),  // 32
-    Access<BindSlots<kScreenColorSlots>>(),  // 33
-    Access<BindSlots<kBackgroundSlots>>(),  // 34
-    kNoAccess,  // 35
-    kNoAccess,  // 36
-    kNoAccess,  // 37
-    kNoAccess,  // 38
-    kNoAccess,  // 39
-};
-
-template <size_t... K>
-constexpr std::array<ParamGetter, kCmdParamKindCount> Getters(std::index_sequence<K...>) {
-  return {kAccess[K].get...};
-}
-template <size_t... K>
-constexpr std::array<ParamSetter, kCmdParamKindCount> Setters(std::index_sequence<K...>) {
-  return {kAccess[K].set...};
+// The access of a unified kind, or null for a kind without changeable
+// parameters.
+const PARAMACCESS* AccessOf(int kind) {
+  if (kind < 0 || kind >= kCharaCmdKinds) return nullptr;
+  return g_CharaCmdTable[kind].m_pAccess;
 }
 
 }  // namespace
 
-const std::array<ParamGetter, kCmdParamKindCount> g_CmdParamGetter = Getters(std::make_index_sequence<kCmdParamKindCount>());
-const std::array<ParamSetter, kCmdParamKindCount> g_CmdParamSetter = Setters(std::make_index_sequence<kCmdParamKindCount>());
+namespace param_access {
+const PARAMACCESS kStraight = Access<BindStraight>();
+const PARAMACCESS kNothing = Access<BindNothing>();
+const PARAMACCESS kHoming = Access<BindHoming>();
+const PARAMACCESS kShot = Access<BindShot>();
+const PARAMACCESS kSword = Access<BindSword>();
+const PARAMACCESS kSummonBlock = Access<BindSummonBlock>();
+const PARAMACCESS kSummonChara = Access<BindSummonChara>();
+const PARAMACCESS kSummonItem = Access<BindSummonItem>();
+const PARAMACCESS kStageClear = Access<BindSlots<kStageClearSlots>>();
+const PARAMACCESS kMessage = Access<BindSlots<kMessageSlots>>();
+const PARAMACCESS kWarp = Access<BindWarp>();
+const PARAMACCESS kSetTarget = Access<BindSlots<kSetTargetSlots>>();
+const PARAMACCESS kStatusOp = Access<BindSlots<kStatusOpSlots>>();
+const PARAMACCESS kVanish = Access<BindSlots<kVanishSlots>>();
+const PARAMACCESS kGraphic = Access<BindSlots<kGraphicSlots>>();
+const PARAMACCESS kEffect = Access<BindSlots<kEffectSlots>>();
+const PARAMACCESS kPicture = Access<BindSlots<kPictureSlots>>();
+const PARAMACCESS kScreenColor = Access<BindSlots<kScreenColorSlots>>();
+const PARAMACCESS kBackground = Access<BindSlots<kBackgroundSlots>>();
+}  // namespace param_access
 
 void ApplyParamChange(cFlowCmd& cmd, const ARRANGEENTRY& entry, cCharaBase* chara) {
   // Item kinds 0 and 1 have no chara twin: they match no entry.
-  if (cmd.m_byCategory == 1 && cmd.m_byKind < 2) return;
+  if (cmd.m_byCategory == 1 && cmd.m_byKind < kItemCmdStageClear) return;
   const int kind = UnifiedCmdKind(cmd);
-  if (entry.nKind != kind || kind < 0 || kind >= kCmdParamKindCount) return;
-  const ParamSetter set = g_CmdParamSetter[static_cast<size_t>(kind)];
-  if (!set) return;
+  if (entry.nKind != kind) return;
+  const PARAMACCESS* access = AccessOf(kind);
+  if (!access) return;
   if (!HasPart(kind, cmd)) return;
   int current = 0;
-  g_CmdParamGetter[static_cast<size_t>(kind)](current, entry.nParam, cmd);
+  access->get(current, entry.nParam, cmd);
   int v = 0;
   if (!ReadSource(entry.nSource, entry.nVarIndex, chara, v)) return;
   int lo = 0, hi = 0;
@@ -347,7 +313,7 @@ void ApplyParamChange(cFlowCmd& cmd, const ARRANGEENTRY& entry, cCharaBase* char
       hi = def->nMax;
     }
   }
-  set(ApplyOperator(current, entry.nOp, v, lo, hi), entry.nParam, cmd);
+  access->set(ApplyOperator(current, entry.nOp, v, lo, hi), entry.nParam, cmd);
 }
 
 void ApplyEntries(cFlowCmd& cmd, const std::list<ARRANGEENTRY>& entries, cCharaBase* chara) {
@@ -365,11 +331,10 @@ void ApplyCharaArrangeList(cFlowCmd* cmd, cCharaBase* chara) {
   ApplyEntries(*cmd, hero->m_lstArrange, chara);
 }
 
-int ExecArrange(cCharaBase*, cFlowCmd* cmd) {
+int ExecArrange(cCharaBase*, cFlowCmd* cmd, cFlowState* flow) {
   auto P = [cmd](int i) { return cmd->Param(i); };
   const ARRANGEENTRY entry{P(0), P(1), P(2), P(3), P(4)};
   if (cmd->m_byCategory == 0) {
-    cFlowState* flow = g_pGameScene ? g_pGameScene->m_pCurFlow : nullptr;
     if (flow) flow->m_lstArrange.push_back(entry);
   } else if (!Player.empty()) {
     Player[0].m_lstArrange.push_back(entry);

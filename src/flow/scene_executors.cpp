@@ -304,7 +304,7 @@ int ExecChangeBaseAnimeSet(cCharaBase* chara, cFlowCmd* cmd) {
   return 0;
 }
 
-int ExecRunAnime(cCharaBase* chara, cFlowCmd* cmd) {
+int ExecRunAnime(cCharaBase* chara, cFlowCmd* cmd, const cFlowState* flow) {
   if (!chara || !cmd) return 0;
   std::vector<int> triples;
   for (const ANIMEPATTERNSTEP& step : g_AnimePatternTable.At(Param(*cmd, 0)))
@@ -317,7 +317,6 @@ int ExecRunAnime(cCharaBase* chara, cFlowCmd* cmd) {
   a.bTimed = 0;
   a.nFramesLeft = 0;
   a.nHoldFrames = 0;
-  const cFlowState* flow = g_pGameScene ? g_pGameScene->m_pCurFlow : nullptr;
   a.nFlowId = flow ? flow->m_nId : -1;
   a.bPaused = 0;
   chara->m_lstAnime.push_front(std::move(a));

@@ -127,7 +127,7 @@ int ExecSummonBlock(cCharaBase* chara, cCmdState* state) { return Summon(chara, 
 int ExecSummonChara(cCharaBase* chara, cCmdState* state) { return Summon(chara, state, FireCharaPattern); }
 int ExecSummonItem(cCharaBase* chara, cCmdState* state) { return Summon(chara, state, FireItemPattern); }
 
-int ExecFlowOperation(cCharaBase* chara, cCmdState* state) {
+int ExecFlowOperation(cCharaBase* chara, cCmdState* state, cFlowState* current) {
   if (!chara || !state || !state->m_pCmd) return 0;
   cFlowCmd& cmd = *state->m_pCmd;
   if (const cCondList* conds = cmd.m_pCondList.get(); conds && conds->m_bUse) {
@@ -138,8 +138,6 @@ int ExecFlowOperation(cCharaBase* chara, cCmdState* state) {
   const int id = cmd.m_vecParam.At(2);
   cCharaBase* o = OperationObject(chara, cmd.m_vecParam.At(3));
   if (!o || op < kOpStart || op > kOpHalt) return 0;
-  cFlowState* current = g_pGameScene ? g_pGameScene->m_pCurFlow : nullptr;
-
   switch (scope) {
     case kScopeThisFlow:
       if (current) Operate(op, *current, *chara);

@@ -11,6 +11,7 @@
 #include "objects/chara_base.h"
 #include "platform/messages.h"
 #include "platform/numeric.h"
+#include "records/cmd_kinds.h"
 #include "records/database.h"
 #include "services/log.h"
 #include "stage/game_scene.h"
@@ -20,8 +21,6 @@ using plat::TruncToInt;
 namespace {
 
 constexpr int kChara = 0, kItem = 1;
-constexpr int kCharaLoop = 39, kItemLoop = 24;
-constexpr int kCmdJump = 10, kCmdSword = 12;
 // Loops expand without a limit on their count; only a list whose command
 // records would pass this many bytes is refused. No flow a person writes
 // comes near it (a loop of 50,000 x 2 plain commands takes some 13
@@ -29,8 +28,8 @@ constexpr int kCmdJump = 10, kCmdSword = 12;
 constexpr size_t kMaxExpandedBytes = size_t{64} << 20;
 
 bool IsLoop(const cFlowCmd& c) {
-  return (c.m_byCategory == kChara && c.m_byKind == kCharaLoop) ||
-         (c.m_byCategory == kItem && c.m_byKind == kItemLoop);
+  return (c.m_byCategory == kChara && c.m_byKind == kCmdLoop) ||
+         (c.m_byCategory == kItem && c.m_byKind == kItemCmdLoop);
 }
 
 size_t ListBytes(const cCheckedVector<cFlowCmd>& list, size_t from, size_t to);
@@ -131,10 +130,6 @@ void SetUpCmdState(cCmdState& cs, cFlowCmd& cmd, cCharaBase& chara) {
 
 }  // namespace
 
-const CmdSetupFn g_CmdSetupTable[kCmdSetupKinds] = {
-    nullptr, nullptr, SetupMoveCmd, SetupMoveCmd, SetupCircleMoveCmd, SetupMoveCmd, SetupHomingMoveCmd,
-    SetupMoveCmd, nullptr, nullptr, SetupJumpCmd,
-};
 
 int ExpandOneRepeatCommand(cCheckedVector<cFlowCmd>& list) {
   auto it = std::find_if(list.begin(), list.end(), IsLoop);

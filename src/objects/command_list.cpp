@@ -5,10 +5,6 @@
 #include "objects/hero.h"
 #include "stage/game_scene.h"
 
-namespace {
-constexpr int kItemCmdArrange = 23;
-}  // namespace
-
 int cCharaBase::RunCommandList(cCheckedVector<cFlowCmd>& list) {
   if (g_pGameScene) g_pGameScene->m_bMessageShown = 0;
   cHero* hero = dynamic_cast<cHero*>(this);
@@ -18,7 +14,7 @@ int cCharaBase::RunCommandList(cCheckedVector<cFlowCmd>& list) {
       ApplyCharaArrangeList(&cmd, this);
       if (hero) hero->m_lstArrange.clear();
     }
-    const int result = cmd.m_byKind < kItemCmdKinds ? g_ItemCmdTable[cmd.m_byKind](this, &cmd) : 0;
+    const int result = RunItemCmd(CmdContext{g_pGameScene, this, nullptr, nullptr, &cmd});
     if (m_nLife <= 0) return 2;
     if (result != 0) return result;
   }

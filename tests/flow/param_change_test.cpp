@@ -199,7 +199,7 @@ TEST_F(ParamChangeTest, ItemListsArrangeOnTheHero) {
   arrange.m_byCategory = 1;
   arrange.m_byKind = 23;
   C(1) = 12;
-  EXPECT_EQ(g_ItemCmdTable[23](&chara_, &arrange), 0);  // whatever chara runs the list
+  EXPECT_EQ(RunItemCmd(CmdContext{&stage_.Scene(), &chara_, nullptr, nullptr, &arrange}), 0);  // whatever chara runs the list
   ASSERT_EQ(Player[0].m_lstArrange.size(), 1u);
   cFlowCmd graphic;
   graphic.m_byCategory = 1;

@@ -426,12 +426,10 @@ TEST_F(SceneExec, TheAnimeCommandRunsOverTheCharasOwnUnderItsFlowsKey) {
   BuildAnimePatternTable(g_AnimePatternTable);
 
   cFlowCmd cmd = Cmd(28, {{0, 2}}, 1);
-  ExecRunAnime(&chara_, &cmd);  // outside a flow: an item's command
+  ExecRunAnime(&chara_, &cmd, nullptr);  // outside a flow: an item's command
   cFlowState flow;
   flow.m_nId = 41;
-  Scene().m_pCurFlow = &flow;
-  ExecRunAnime(&chara_, &cmd);
-  Scene().m_pCurFlow = nullptr;
+  ExecRunAnime(&chara_, &cmd, &flow);
   ASSERT_EQ(chara_.m_lstAnime.size(), 2u);
   const RUNNINGANIME& newest = chara_.m_lstAnime.front();
   EXPECT_EQ(newest.nFlowId, 41);

@@ -106,7 +106,7 @@ class FlowOperationTest : public ::testing::Test {
     Scene().m_pCurChara = &c;
     Scene().m_pCurFlow = &s;
     Scene().m_pCurCmd = &st;
-    const int r = ExecFlowOperation(&c, &st);
+    const int r = ExecFlowOperation(&c, &st, &s);
     Scene().m_pCurChara = nullptr;
     Scene().m_pCurFlow = nullptr;
     Scene().m_pCurCmd = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "demo_game.h"
+#include "records/cmd_kinds.h"
 #include "records/item_data.h"
 #include "records/stage_data.h"
 #include "support/flow_writer.h"
@@ -21,9 +22,6 @@ constexpr int kStageBgm = 2;
 constexpr int kItemSound = 1, kShotSound = 2;
 constexpr int kShakeEffect = 1;
 constexpr int kEnemyFaction = 1, kHeroFaction = 0;
-
-// Item command kinds (the item table's own numbering).
-constexpr int kItemStageClear = 2, kItemPlaySound = 20;
 
 cStageData BaseStage(const char* name, int floorGraphic) {
   cStageData stage = MakeTestStage(kWidth, kHeight, name);
@@ -106,7 +104,7 @@ void PlacePlatform(cStageData& stage, int x, int y) {
   AddStraightMove(slide, kMoveDirLeft, 10, 20);
 }
 
-cFlowCmd& AddItemCommand(cItemData& item, int kind) {
+cFlowCmd& AddItemCommand(cItemData& item, ItemCmdKind kind) {
   cFlowCmd& c = item.m_vecCmd.emplace_back();
   c.m_byCategory = 1;
   c.m_byKind = static_cast<BYTE>(kind);
@@ -115,13 +113,13 @@ cFlowCmd& AddItemCommand(cItemData& item, int kind) {
 
 void PlaceCoin(cStageData& stage, int x, int y) {
   cItemData& item = PlaceItem(stage, x, y, 1);
-  AddItemCommand(item, kItemPlaySound).m_vecParam.assign(1, kItemSound);
+  AddItemCommand(item, kItemCmdPlaySound).m_vecParam.assign(1, kItemSound);
 }
 
 // Taking the goal clears the stage back to the world map.
 void PlaceGoal(cStageData& stage, int x) {
   cItemData& goal = PlaceItem(stage, x, kFloor - 1, 2);
-  cFlowCmd& clear = AddItemCommand(goal, kItemStageClear);
+  cFlowCmd& clear = AddItemCommand(goal, kItemCmdStageClear);
   clear.m_vecParam.assign(9, 0);
   clear.m_vecParam[0] = 3;
 }
