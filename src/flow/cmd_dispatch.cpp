@@ -160,8 +160,8 @@ constexpr CmdSetupFn g_CmdSetupTable[kCmdSetupKinds] = {
 
 const char* CmdKindName(int category, int kind) {
   if (kind < 0) return "";
-  if (category == 0 && kind < kCharaCmdKinds) return g_CharaCmdTable[kind].m_szName;
-  if (category == 1 && kind < kItemCmdKinds) return g_ItemCmdTable[kind].m_szName;
+  if (category == kCmdCategoryChara && kind < kCharaCmdKinds) return g_CharaCmdTable[kind].m_szName;
+  if (category == kCmdCategoryItem && kind < kItemCmdKinds) return g_ItemCmdTable[kind].m_szName;
   return "";
 }
 
@@ -186,5 +186,5 @@ int RunItemCmd(const CmdContext& ctx) {
 }
 
 int UnifiedCmdKind(const cFlowCmd& cmd) {
-  return cmd.m_byCategory == 1 ? cmd.m_byKind + kItemKindOffset : cmd.m_byKind;
+  return cmd.m_byCategory == kCmdCategoryItem ? cmd.m_byKind + kItemKindOffset : cmd.m_byKind;
 }

@@ -9,6 +9,7 @@
 // clear on share the parameters of their chara twin (kind + 15).
 #pragma once
 
+#include "flow/flow_words.h"  // the categories and kItemKindOffset
 #include "records/cmd_kinds.h"
 
 class cCharaBase;
@@ -47,9 +48,6 @@ struct ITEMCMDROW {
   const char* m_szName;
   CmdExecFn m_pRun;
 };
-
-// An item command's kind + this is its chara twin's kind (the unified kind).
-inline constexpr int kItemKindOffset = 15;
 
 extern const CHARACMDROW g_CharaCmdTable[kCharaCmdKinds];
 extern const ITEMCMDROW g_ItemCmdTable[kItemCmdKinds];
