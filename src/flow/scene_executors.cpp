@@ -75,7 +75,7 @@ int PositionOf(const std::list<T>& list, const T* item) {
 // screen cell (3) or a stage cell (4); dx, dy shift it.
 void ComputeDisplayPoint(double& x, double& y, int w, int h, const cCharaBase* chara, int position, int cellX,
                          int cellY, int dx, int dy) {
-  const cGameScene& scene = *g_pGameScene;
+  const cGameScene& scene = GameScene();
   const double sx = scene.m_ScrollX.m_dPos;
   const double sy = scene.m_ScrollY.m_dPos;
   switch (position) {
@@ -192,8 +192,8 @@ int ExecStageClear(cCharaBase*, cFlowCmd* cmd) {
 }
 
 int ExecGameWait(cCharaBase*, cFlowCmd* cmd) {
-  if (!cmd || !g_pGameScene) return 0;
-  cGameScene& scene = *g_pGameScene;
+  if (!cmd) return 0;
+  cGameScene& scene = GameScene();
   const int frames = TenthsToFrames(cmd->m_vecParam.At(0));
   scene.m_lstMessage.emplace_back(kMessageWait, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, kMessageTimed, frames, 1, 0, 0,
                                   0, 0, 0, 0, 0, 0);
@@ -208,8 +208,8 @@ int ExecGameWait(cCharaBase*, cFlowCmd* cmd) {
 }
 
 int ExecMessage(cCharaBase* chara, cFlowCmd* cmd, int* waitFlag) {
-  if (!cmd || !g_pGameScene) return 0;
-  cGameScene& scene = *g_pGameScene;
+  if (!cmd) return 0;
+  cGameScene& scene = GameScene();
   if (scene.m_bQuit) return 0;
   const cFlowCmd& c = *cmd;
   const int continuing = waitFlag ? *waitFlag : 0;
@@ -325,8 +325,8 @@ int ExecRunAnime(cCharaBase* chara, cFlowCmd* cmd, const cFlowState* flow) {
 }
 
 int ExecRunEffect(cCharaBase* chara, cFlowCmd* cmd) {
-  if (!cmd || !g_pGameScene) return 0;
-  cGameScene& scene = *g_pGameScene;
+  if (!cmd) return 0;
+  cGameScene& scene = GameScene();
   if (scene.m_bQuit) return 0;
   const cFlowCmd& c = *cmd;
   int id = static_cast<int16_t>(Param(c, 0));
@@ -364,16 +364,16 @@ int ExecRunCharaEffect(cCharaBase* chara, cFlowCmd* cmd) {
 }
 
 int ExecRunScrEffect(cCharaBase*, cFlowCmd* cmd) {
-  if (!cmd || !g_pGameScene) return 0;
-  cGameScene& scene = *g_pGameScene;
+  if (!cmd) return 0;
+  cGameScene& scene = GameScene();
   scene.m_ScrEffect.Start(static_cast<int16_t>(Param(*cmd, 0)), Param(*cmd, 1), Param(*cmd, 2));
   if (scene.m_ScrEffect.m_nId == 0 && lpDTCon && lpDTCon->bVirBackBuffer) DDSetVirtualBackBuffer(0);
   return 0;
 }
 
 int ExecShowPicture(cCharaBase* chara, cFlowCmd* cmd) {
-  if (!cmd || !g_pGameScene) return 0;
-  cGameScene& scene = *g_pGameScene;
+  if (!cmd) return 0;
+  cGameScene& scene = GameScene();
   if (scene.m_bQuit) return 0;
   const cFlowCmd& c = *cmd;
   const int index = Param(c, 0);
@@ -446,7 +446,7 @@ int ExecShowPicture(cCharaBase* chara, cFlowCmd* cmd) {
 }
 
 int ExecChangeScreenColor(cCharaBase*, cFlowCmd* cmd) {
-  if (cmd && g_pGameScene) g_pGameScene->StartScreenTint(*cmd);
+  if (cmd) GameScene().StartScreenTint(*cmd);
   return 0;
 }
 

@@ -43,10 +43,10 @@ SHOTLAUNCH SwordLaunch(const cEdShot& s) {
 int ExecShot(cCharaBase* chara, cCmdState* state) {
   if (!state) return 0;
   const cEdShot* settings = ShotSettingsOf(*state);
-  if (state->m_nSubStep == 0 && chara && settings && g_pGameScene) {
+  if (state->m_nSubStep == 0 && chara && settings) {
     // Every frame's volley is heard, not only the first.
     PlayCmdSound(*chara, *state->m_pCmd);
-    FireShotPattern(*g_pGameScene, chara, state, *settings);
+    FireShotPattern(GameScene(), chara, state, *settings);
   }
   if (++state->m_nSubStep >= StageSubSteps()) state->m_nSubStep = 0;
   return 0;
@@ -55,8 +55,8 @@ int ExecShot(cCharaBase* chara, cCmdState* state) {
 int ExecSword(cCharaBase* chara, cCmdState* state) {
   if (!state) return 0;
   const cEdShot* settings = ShotSettingsOf(*state);
-  if (state->m_nSubStep == 0 && chara && settings && g_pGameScene) {
-    cGameScene& scene = *g_pGameScene;
+  if (state->m_nSubStep == 0 && chara && settings) {
+    cGameScene& scene = GameScene();
     PlayCmdSound(*chara, *state->m_pCmd);
     cShot swing;
     if (swing.Setup(scene.m_nShotId, chara, kShotKindSword, *settings, SwordLaunch(*settings))) {
