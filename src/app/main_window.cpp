@@ -195,6 +195,9 @@ LRESULT cMainWindow::OnClose(HWND hwnd) {
   // for the play scene to ask again.
   if (thPause.IsRunning() && !plat::IsClosing()) {
     WriteECLog("WM_CLOSE thPause.m_hThread");
+    // thPause runs only for a modal wait of the play scene, but this runs on
+    // the window thread, which does not own the scene: it is tested, not
+    // assumed.
     if (g_pGameScene) g_pGameScene->m_bQuit = 1;
     plat::PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
     return 0;

@@ -71,6 +71,8 @@ void cNameEntryDialog::OnCommand(WPARAM w, LPARAM l) {
 
 std::string* NameEntryTarget() {
   if (g_SceneManager.m_nTitleChoice == kTitleChoiceOptions) return &g_OptionData.m_strPlayerName;
+  // Outside the options the name is the ranking's, which only a played
+  // stage has: with no play scene there is no name to edit.
   if (g_pGameScene) return &g_pGameScene->m_strRankingName;
   return nullptr;
 }

@@ -138,16 +138,16 @@ int cChara::MoveY() {
 }
 
 int cChara::Update(int dying) {
-  cGameScene* scene = g_pGameScene;
+  cGameScene& scene = GameScene();
   BeginUpdate();
 
   const bool flying = m_bNoGravity != 0;
   if (g_SystemData.m_bCompat214) {
     m_dVX = 0;
     if (flying) m_dVY = 0;
-  } else if (m_bScrollLock && scene) {
-    m_dVX = scene->m_ScrollX.CarrySpeed();
-    if (flying) m_dVY = scene->m_ScrollY.CarrySpeed();
+  } else if (m_bScrollLock) {
+    m_dVX = scene.m_ScrollX.CarrySpeed();
+    if (flying) m_dVY = scene.m_ScrollY.CarrySpeed();
   } else {
     m_dVX = 0;
     if (flying) m_dVY = 0;

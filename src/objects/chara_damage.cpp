@@ -48,11 +48,11 @@ int FramesToSubSteps(int frames) {
 }
 
 void AddHitEffect(int id, const HITRECT& victim, const double attacker[4], int scale) {
-  if (id == 0 || !g_pGameScene) return;
+  if (id == 0) return;
   const double v[4] = {victim.dLeft, victim.dTop, victim.dRight, victim.dBottom};
   cEffect effect;
   effect.CreateAtChara(id, v, attacker, scale);
-  g_pGameScene->m_lstEffect.push_back(effect);
+  GameScene().m_lstEffect.push_back(effect);
 }
 
 void AddPlayScore(int score) {
@@ -139,7 +139,7 @@ int cCharaBase::Die() {
   cItem* drop = GetDropItem();
   if (drop && drop->m_bPresent && !Player.empty()) itemResult = cGameScene::ApplyItem(drop, &Player[0]);
   // The stage ends here: the chara is left as it is for the stage's end.
-  if ((g_pGameScene && g_pGameScene->m_nStageClearRequest == 1) || itemResult == 1) return 1;
+  if (GameScene().m_nStageClearRequest == 1 || itemResult == 1) return 1;
   ClearLinks();
   m_bDead = 1;
   m_EffectState.Start(m_Data.m_sDeathEffect, m_Data.m_cDeathEffectDir, 0);

@@ -400,9 +400,9 @@ void cCharaBase::ApplyFlowEdits() {
 }
 
 void cCharaBase::BeginUpdate() {
-  if (!g_pGameScene) return;
-  g_pGameScene->m_pCurChara = this;
-  g_pGameScene->m_bMessageShown = 0;
+  cGameScene& scene = GameScene();
+  scene.m_pCurChara = this;
+  scene.m_bMessageShown = 0;
 }
 
 void cCharaBase::PrepareFlowPass() {
@@ -415,11 +415,10 @@ void cCharaBase::PrepareFlowPass() {
 }
 
 int cCharaBase::EndFlowPass(int result) {
-  if (g_pGameScene) {
-    g_pGameScene->m_pCurChara = nullptr;
-    g_pGameScene->m_pCurFlow = nullptr;
-    g_pGameScene->m_pCurCmd = nullptr;
-  }
+  cGameScene& scene = GameScene();
+  scene.m_pCurChara = nullptr;
+  scene.m_pCurFlow = nullptr;
+  scene.m_pCurCmd = nullptr;
   return result;
 }
 

@@ -52,7 +52,8 @@ const cInput* InputOf(int player) {
 const cInput* HeroInput() { return Player.empty() ? nullptr : InputOf(Player[0].m_nPlayer); }
 
 bool FacesLeftNow(const cCharaBase* self) {
-  const cCharaBase* c = g_pGameScene && g_pGameScene->m_pCurChara ? g_pGameScene->m_pCurChara : self;
+  const cCharaBase* cur = GameScene().m_pCurChara;
+  const cCharaBase* c = cur ? cur : self;
   return c && !c->m_bRight;
 }
 
@@ -101,7 +102,8 @@ void cCharaBase::SetTargetLink(int slot, cCharaBase* target) {
 }
 
 void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int group) {
-  if (g_pGameScene) g_pGameScene->m_pCurChara = this;
+  cGameScene& scene = GameScene();
+  scene.m_pCurChara = this;
   const bool early = EarlyTriggerMark() && !NoTriggerMark();
   const bool late = !EarlyTriggerMark() && !NoTriggerMark();
   for (int i = 0; i < m_vecFlowState.Size(); ++i) {
@@ -122,7 +124,7 @@ void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int group
       s.m_bTriggered = 1;
     }
     auto passes = [&] {
-      return (!g_pGameScene || g_pGameScene->CheckFlowCondList(s, this)) && TestFlowKeyInput(s);
+      return scene.CheckFlowCondList(s, this) && TestFlowKeyInput(s);
     };
     if (f->m_bBindPartner && partner) {
       const int slot = f->m_byPartnerSlot;
@@ -139,11 +141,9 @@ void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int group
     s.m_nInputDir = input ? GetFirstPressedKey(*input) : 0;
     s.Start();
   }
-  if (g_pGameScene) {
-    g_pGameScene->m_pCurChara = nullptr;
-    g_pGameScene->m_pCurFlow = nullptr;
-    g_pGameScene->m_pCurCmd = nullptr;
-  }
+  scene.m_pCurChara = nullptr;
+  scene.m_pCurFlow = nullptr;
+  scene.m_pCurCmd = nullptr;
 }
 
 int cCharaBase::TestFlowKeyInput(cFlowState& s) {
@@ -164,7 +164,8 @@ int cCharaBase::TestFlowKeyInput(cFlowState& s) {
     result = 0;
     const int sw = f.m_bySwitch;
     if (f.m_byTrigger == kTriggerAlways && ValidSwitch(sw)) {
-      cCharaBase* cur = g_pGameScene && g_pGameScene->m_pCurChara ? g_pGameScene->m_pCurChara : this;
+      cCharaBase* cur = GameScene().m_pCurChara;
+      if (!cur) cur = this;
       if (static_cast<size_t>(sw) < cur->m_vecSwitchLatch.size()) cur->m_vecSwitchLatch[static_cast<size_t>(sw)] = 1;
       if (static_cast<size_t>(sw) < m_vecSwitchSet.size()) m_vecSwitchSet[static_cast<size_t>(sw)] = 1;
       m_bSwitchChanged = 1;

@@ -6,7 +6,7 @@
 #include "stage/game_scene.h"
 
 int cCharaBase::RunCommandList(cCheckedVector<cFlowCmd>& list) {
-  if (g_pGameScene) g_pGameScene->m_bMessageShown = 0;
+  GameScene().m_bMessageShown = 0;
   cHero* hero = dynamic_cast<cHero*>(this);
   for (size_t i = 0; i < list.size(); ++i) {
     cFlowCmd& cmd = list[i];

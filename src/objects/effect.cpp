@@ -36,8 +36,8 @@ int CellOffset(int cell, int width) {
   return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
-double ScrollX() { return g_pGameScene ? g_pGameScene->m_ScrollX.m_dPos : 0.0; }
-double ScrollY() { return g_pGameScene ? g_pGameScene->m_ScrollY.m_dPos : 0.0; }
+double ScrollX() { return GameScene().m_ScrollX.m_dPos; }
+double ScrollY() { return GameScene().m_ScrollY.m_dPos; }
 
 // Entry i's two images sit at 2i - 2 and 2i - 1; stretching reads the second
 // unless DirectDraw stretches the first in video memory. Null (nothing

@@ -41,8 +41,8 @@ constexpr int kLinkShooter = 4;
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 480;
 
-double ViewX() { return g_pGameScene->m_ScrollX.m_dPos; }
-double ViewY() { return g_pGameScene->m_ScrollY.m_dPos; }
+double ViewX() { return GameScene().m_ScrollX.m_dPos; }
+double ViewY() { return GameScene().m_ScrollY.m_dPos; }
 int ViewLeft() { return TruncToInt(ViewX()); }
 int ViewTop() { return TruncToInt(ViewY()); }
 
@@ -286,7 +286,8 @@ int GetPatternDirection(const cCharaBase& shooter, const cEdShot& s) {
     case kMoveDirFrontY: return right ? kMoveDirDown : kMoveDirUp;
     case kMoveDirBackY: return right ? kMoveDirUp : kMoveDirDown;
     case kMoveDirInput: {
-      const int input = g_pGameScene && g_pGameScene->m_pCurFlow ? g_pGameScene->m_pCurFlow->m_nInputDir : 0;
+      const cFlowState* flow = GameScene().m_pCurFlow;
+      const int input = flow ? flow->m_nInputDir : 0;
       return InputDirToMoveDir(input, right);
     }
     default: return s.m_byDirection;
@@ -301,8 +302,8 @@ int GetDirectionAngle(int dir) {
 int GetAimAngle(int x, int y, cCharaBase* shooter, const cEdShot& s, SHOTLAUNCH& launch) {
   const cCharaBase* aimed = LinkedChara(*shooter, s.m_byAimSlot);
   if (!aimed) return shooter->m_bRight ? 180 : 0;
-  const cScrollAxis& ax = g_pGameScene->m_ScrollX;
-  const cScrollAxis& ay = g_pGameScene->m_ScrollY;
+  const cScrollAxis& ax = GameScene().m_ScrollX;
+  const cScrollAxis& ay = GameScene().m_ScrollY;
   const int vx = ViewLeft(), vy = ViewTop();
   const bool scrolling = ax.ScrollsByItself() || ay.ScrollsByItself();
   if (!scrolling || s.m_bRideScroll || !aimed->m_bScrollLock) {
@@ -558,8 +559,8 @@ void RunFormation(cGameScene* shots, cCharaBase* shooter, cCmdState* state, cons
 
 void SpawnPatternObject(cGameScene* shots, const SHOTLAUNCH& l, cCharaBase* shooter, cCmdState* state,
                         const cEdShot& s) {
-  if (!state || !state->m_pCmd || !g_pGameScene) return;
-  cGameScene& scene = *g_pGameScene;
+  if (!state || !state->m_pCmd) return;
+  cGameScene& scene = GameScene();
   const bool right = shooter->m_bRight != 0;
   switch (state->m_pCmd->m_byKind) {
     case kShotKindShot: {
@@ -607,7 +608,7 @@ void SpawnPatternObject(cGameScene* shots, const SHOTLAUNCH& l, cCharaBase* shoo
 }
 
 void FireShotPattern(cGameScene& scene, cCharaBase* shooter, cCmdState* state, const cEdShot& s) {
-  if (!shooter || !g_pGameScene) return;
+  if (!shooter) return;
   SHOTLAUNCH l;
   const int scale = s.m_byScale != 0 ? s.m_byScale : 1;
   l.nW = l.nH = 16 * scale;
@@ -636,7 +637,7 @@ void FireShotPattern(cGameScene& scene, cCharaBase* shooter, cCmdState* state, c
 }
 
 void FireCharaPattern(cCharaBase* caller, cCmdState* state, const cEdShot& s) {
-  if (!caller || !g_pGameScene) return;
+  if (!caller) return;
   const cCheckedVector<cCharaData>& list = CharaList(s);
   if (!HasTemplate(list, s.m_nTemplate)) return;
   const cCharaData& templ = list[static_cast<size_t>(s.m_nTemplate)];
@@ -645,14 +646,14 @@ void FireCharaPattern(cCharaBase* caller, cCmdState* state, const cEdShot& s) {
 }
 
 void FireItemPattern(cCharaBase* caller, cCmdState* state, const cEdShot& s) {
-  if (!caller || !g_pGameScene) return;
+  if (!caller) return;
   const cCheckedVector<cItemData>& list = ItemList(s);
   if (!HasTemplate(list, s.m_nTemplate)) return;
   FireSummon(caller, state, s, TemplateSize(list[static_cast<size_t>(s.m_nTemplate)].m_cSize));
 }
 
 void FireBlockPattern(cCharaBase* caller, cCmdState* state, const cEdShot& s) {
-  if (!caller || !g_pGameScene) return;
+  if (!caller) return;
   if (!HasTemplate(BlockList(s), s.m_nTemplate)) return;
   // The scene's toggle list lasts one attempt (stage set-up empties it): a
   // cell toggles once in it, so nothing is renewed before a toggle summon.

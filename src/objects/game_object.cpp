@@ -12,8 +12,8 @@ using plat::TruncToInt;
 
 namespace {
 
-const cScrollAxis& AxisX() { return g_pGameScene->m_ScrollX; }
-const cScrollAxis& AxisY() { return g_pGameScene->m_ScrollY; }
+const cScrollAxis& AxisX() { return GameScene().m_ScrollX; }
+const cScrollAxis& AxisY() { return GameScene().m_ScrollY; }
 
 }  // namespace
 

@@ -172,25 +172,21 @@ void cHero::RebuildOverlayList() {
 }
 
 int cHero::OnMovedX() {
-  if (g_pGameScene) {
-    cScrollAxis& a = g_pGameScene->m_ScrollX;
-    if (!a.ScrollsAutomatically()) a.m_dPos = FollowView(a, m_dX, m_nW);
-  }
+  cScrollAxis& a = GameScene().m_ScrollX;
+  if (!a.ScrollsAutomatically()) a.m_dPos = FollowView(a, m_dX, m_nW);
   return ClampX(m_bNoGravity ? 0 : 1);
 }
 
 int cHero::OnMovedY() {
-  if (g_pGameScene) {
-    cScrollAxis& a = g_pGameScene->m_ScrollY;
-    if (!a.ScrollsAutomatically()) a.m_dPos = FollowView(a, m_dY, m_nH);
-  }
+  cScrollAxis& a = GameScene().m_ScrollY;
+  if (!a.ScrollsAutomatically()) a.m_dPos = FollowView(a, m_dY, m_nH);
   return ClampY(m_bNoGravity ? 0 : 1);
 }
 
 void cHero::UpdateScreenRect() {
-  if (!g_pGameScene) return;
-  const cScrollAxis& ax = g_pGameScene->m_ScrollX;
-  const cScrollAxis& ay = g_pGameScene->m_ScrollY;
+  const cGameScene& scene = GameScene();
+  const cScrollAxis& ax = scene.m_ScrollX;
+  const cScrollAxis& ay = scene.m_ScrollY;
   const int left = ax.ScrollsAutomatically() ? plat::TruncToInt(m_dX) - plat::TruncToInt(ax.m_dPos) - m_nImgOffX
                                        : plat::TruncToInt(m_dX - ax.m_dPos - m_nImgOffX);
   const int top = ay.ScrollsAutomatically() ? plat::TruncToInt(m_dY) - plat::TruncToInt(ay.m_dPos) - m_nImgOffY
@@ -258,14 +254,14 @@ int cHero::MoveY() {
 }
 
 int cHero::Update(int dying) {
-  cGameScene* scene = g_pGameScene;
+  const cGameScene& scene = GameScene();
   BeginUpdate();
   m_nWorldH1 = m_nWorldH2 = 0;
   m_bJumpHandled = 0;
 
   const bool flying = m_bNoGravity != 0;
-  const double autoX = scene ? scene->m_ScrollX.CarrySpeed() : 0.0;
-  const double autoY = scene ? scene->m_ScrollY.CarrySpeed() : 0.0;
+  const double autoX = scene.m_ScrollX.CarrySpeed();
+  const double autoY = scene.m_ScrollY.CarrySpeed();
   if (g_SystemData.m_bCompat214) {
     if (flying) {
       m_dVX = autoX;
@@ -304,7 +300,8 @@ void cHero::Jump(cCmdState* r) {
   const cFlowCmd* cmd = r->m_pCmd;
   auto P = [cmd](int i) { return cmd ? cmd->Param(i) : 0; };
   const int mode = P(0);
-  const cFlowState* flow = g_pGameScene ? g_pGameScene->m_pCurFlow : nullptr;
+  const cGameScene& scene = GameScene();
+  const cFlowState* flow = scene.m_pCurFlow;
   const bool hasKeys = flow && !flow->m_vecKeyTrigger.empty() && flow->m_vecKeyTrigger.back();
   bool held = mode == 0;
   if (mode != 0 && hasKeys && m_pInput) held = TestKeyFlags(*m_pInput, *flow->m_vecKeyTrigger.back()) != 0;
@@ -337,7 +334,7 @@ void cHero::Jump(cCmdState* r) {
         m_dVY = r->m_dSpeed;
         r->m_bFirst = 1;
         if (cmd) PlayCmdSound(*this, *cmd);
-      } else if (g_pGameScene && g_pGameScene->m_nSubStepIndex == n) {
+      } else if (scene.m_nSubStepIndex == n) {
         m_bOnChara = 0;
         m_dVY = r->m_dSpeed * kOffCharaJumpFactor;
         r->m_bFirst = 1;

@@ -38,8 +38,8 @@ std::string FormatVariable(int v, int width, bool plus, bool zeroFill) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-double ScrollX() { return g_pGameScene ? g_pGameScene->m_ScrollX.m_dPos : 0.0; }
-double ScrollY() { return g_pGameScene ? g_pGameScene->m_ScrollY.m_dPos : 0.0; }
+double ScrollX() { return GameScene().m_ScrollX.m_dPos; }
+double ScrollY() { return GameScene().m_ScrollY.m_dPos; }
 
 // A message with nothing left to show: a text message gives its surface back.
 int EndMessage(cMessage& m) {
@@ -100,7 +100,8 @@ void ExpandMessageText(std::string& text) {
       value = g_Progress.m_vecVar.At(number);
     } else if (inRange && stage && g_pGameScene && number < g_pGameScene->m_vecStageVar.Size()) {
       // 1000 stage variables against 1001 common ones: "#S1000" names none
-      // and stays as it is written.
+      // and stays as it is written. The expansion itself needs no stage:
+      // with none played there are no stage variables, and "#S" stays too.
       value = g_pGameScene->m_vecStageVar.At(number);
     } else {
       ++i;
@@ -236,7 +237,7 @@ int UpdateMessages(cMessage& m, DDSURFACEDATA* target, int paused) {
   if (m.m_nKind == kMessageText && m.m_bExpand && m.m_bRefresh) {
     // An interval of 0 would divide by zero: it refreshes every frame.
     const int interval = m.m_nRefreshInterval > 0 ? m.m_nRefreshInterval : 1;
-    const int frame = g_pGameScene ? g_pGameScene->m_nFrameCounter : 0;
+    const int frame = GameScene().m_nFrameCounter;
     if (frame % interval == 0) {
       std::string text = m.m_strSource;
       ExpandMessageText(text);
@@ -287,8 +288,8 @@ int UpdateMessages(cMessage& m, DDSURFACEDATA* target, int paused) {
       y = m.m_nOffY + 32 * m.m_nCellY;
       break;
     case 8: {
-      const int originX = g_pGameScene ? g_pGameScene->m_ScrollX.m_nMargin : 0;
-      const int originY = g_pGameScene ? g_pGameScene->m_ScrollY.m_nMargin : 0;
+      const int originX = GameScene().m_ScrollX.m_nMargin;
+      const int originY = GameScene().m_ScrollY.m_nMargin;
       x = plat::TruncToInt((m.m_nCellX + originX) * 32.0 + m.m_nOffX - ScrollX());
       y = plat::TruncToInt((m.m_nCellY + originY) * 32.0 + m.m_nOffY - ScrollY());
       break;
@@ -380,7 +381,6 @@ void cGameScene::ClearMessages() {
 }
 
 void cCharaBase::ShowValuePopup(int value1, int value2, int value3) {
-  if (!g_pGameScene) return;
-  g_pGameScene->m_lstMessage.emplace_back(kMessageIcon, nullptr, value1, value2, value3, 4, 0, 0, 0, 0, 0, 1,
-                                          kMessageTimed, kPopupFrames, 0, m_nId, 0, 0, 0, 0, 0, 0, 0);
+  GameScene().m_lstMessage.emplace_back(kMessageIcon, nullptr, value1, value2, value3, 4, 0, 0, 0, 0, 0, 1,
+                                        kMessageTimed, kPopupFrames, 0, m_nId, 0, 0, 0, 0, 0, 0, 0);
 }

@@ -17,8 +17,8 @@ namespace {
 // The project's switch that adds the automatic scroll to every move.
 bool ScrollCarryOff() { return g_SystemData.m_bCompat214 != 0; }
 
-double CarryX() { return g_pGameScene ? g_pGameScene->m_ScrollX.CarrySpeed() : 0.0; }
-double CarryY() { return g_pGameScene ? g_pGameScene->m_ScrollY.CarrySpeed() : 0.0; }
+double CarryX() { return GameScene().m_ScrollX.CarrySpeed(); }
+double CarryY() { return GameScene().m_ScrollY.CarrySpeed(); }
 
 // Re-solves (vx, vy) so that its length is `speed` and, less the scroll's
 // own speed (sx, sy), it points along (dx, dy); a and b are the axis with

@@ -280,7 +280,7 @@ void cShot::SetVelocityToward(double vx, double vy) {
 }
 
 int cShot::ClampToStage() {
-  const int outer = g_pGameScene->m_ScrollX.m_nOuter;
+  const int outer = GameScene().m_ScrollX.m_nOuter;
   int code = 0;
   if (m_dX < 0) {
     m_dX = 0;
@@ -326,8 +326,8 @@ int cShot::ApplyTrajectory() {
 
   // The velocity is rebuilt each sub-step: the scroll's carry, then the
   // shot's own.
-  const cScrollAxis& ax = g_pGameScene->m_ScrollX;
-  const cScrollAxis& ay = g_pGameScene->m_ScrollY;
+  const cScrollAxis& ax = GameScene().m_ScrollX;
+  const cScrollAxis& ay = GameScene().m_ScrollY;
   if (ScrollCarryOff() || !m_bScrollLock) {
     m_dVX = 0.0;
     if (m_bNoGravity) m_dVY = 0.0;
@@ -448,7 +448,7 @@ void cShot::TrajAimHero() {
 void cShot::TrajAimNearest() {
   if (!m_bTrajectoryDone && m_nStep == 0) PrepareAim();
   AimAtSwitchStep(*this, [this] {
-    std::list<cCharaBase*>* list = g_pGameScene->TeamCharas(m_Settings.m_anTrajectory[1]);
+    std::list<cCharaBase*>* list = GameScene().TeamCharas(m_Settings.m_anTrajectory[1]);
     if (list) AimOnce(FindNearestFromCentre(*this, *list));
   });
 }
@@ -485,7 +485,7 @@ void cShot::TrajHomeHero() {
 
 void cShot::TrajHomeNearest() {
   Home([this]() -> const cCharaBase* {
-    std::list<cCharaBase*>* list = g_pGameScene->TeamCharas(m_Settings.m_anTrajectory[2]);
+    std::list<cCharaBase*>* list = GameScene().TeamCharas(m_Settings.m_anTrajectory[2]);
     return list ? FindNearestFromCentre(*this, *list) : nullptr;
   });
 }
@@ -561,8 +561,8 @@ int cShot::FollowOwner() {
 
   // Beside the owner's image in world pixels, in doubles: no frame offset of
   // a file can overflow them.
-  const double sx = TruncToInt(g_pGameScene->m_ScrollX.m_dPos);
-  const double sy = TruncToInt(g_pGameScene->m_ScrollY.m_dPos);
+  const double sx = TruncToInt(GameScene().m_ScrollX.m_dPos);
+  const double sy = TruncToInt(GameScene().m_ScrollY.m_dPos);
   const RECT& rc = owner->m_rcScreen;
   const double left = rc.left + sx, right = rc.right + sx;
   const double top = rc.top + sy, bottom = rc.bottom + sy;
@@ -617,7 +617,7 @@ int cShot::HitBlocks() {
   // A sword swings beside its owner through whatever is there; only shots
   // stop at blocks.
   if (!m_bFree || m_Settings.m_byBlockPass == 1) return 0;
-  const int shift = g_pGameScene->m_ScrollX.m_nRowShift;
+  const int shift = GameScene().m_ScrollX.m_nRowShift;
   const long long cells = static_cast<long long>(g_vecBlockMap.size());
   const long long rowWidth = 1LL << shift;
   const int faction = m_nBlockSide;

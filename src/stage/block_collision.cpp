@@ -56,7 +56,7 @@ bool RisesThrough(const cCharaBase& c) { return c.m_dVY < 0 && !g_SystemData.m_b
 // map's bounds check reports it. Positions are clamped into the map, but a
 // coordinate that went NaN arrives as INT_MIN: the sums are taken in 64 bits.
 int CellIndex(long long col, long long row) {
-  const int shift = g_pGameScene ? g_pGameScene->m_ScrollX.m_nRowShift : 0;
+  const int shift = GameScene().m_ScrollX.m_nRowShift;
   const long long v = col + row * (1LL << shift);
   if (v < INT_MIN || v > INT_MAX) return -1;
   return static_cast<int>(v);

@@ -74,11 +74,10 @@ bool cGameScene::CheckItemCondList(cItem& item) {
 }
 
 int cGameScene::BlockAppearanceTest(cBlockData& block) {
-  if (cBlockCell* cell = CellOfMap(block)) {
-    if (g_pGameScene) return g_pGameScene->CheckBlockCondList(*cell) ? 1 : 0;
-  }
-  if (!g_pGameScene || block.m_vecCond.empty()) return 1;
-  return g_pGameScene->CheckCondList(block.m_vecCond, block.m_byCondMode, FirstHero()) ? 1 : 0;
+  cGameScene& scene = GameScene();
+  if (cBlockCell* cell = CellOfMap(block)) return scene.CheckBlockCondList(*cell) ? 1 : 0;
+  if (block.m_vecCond.empty()) return 1;
+  return scene.CheckCondList(block.m_vecCond, block.m_byCondMode, FirstHero()) ? 1 : 0;
 }
 
 int cGameScene::ApplyBlockEffect(cHero& hero) {

@@ -29,10 +29,9 @@ void DrawCharaOverlays(cCharaBase& c, DDSURFACEDATA* t, int counter) {
 }  // namespace
 
 void DrawEditorOnlyOverlays(DDSURFACEDATA* t) {
-  cGameScene* scene = g_pGameScene;
-  if (!scene) return;
-  if (!(g_nBpp == 8 && !g_SystemData.m_bPaletteCycle)) scene->m_nOverlayCounter = (scene->m_nOverlayCounter + 1) % 32;
-  const int counter = scene->m_nOverlayCounter;
+  cGameScene& scene = GameScene();
+  if (!(g_nBpp == 8 && !g_SystemData.m_bPaletteCycle)) scene.m_nOverlayCounter = (scene.m_nOverlayCounter + 1) % 32;
+  const int counter = scene.m_nOverlayCounter;
   DDBeginRectBatch();
   for (cHero& h : Player) DrawCharaOverlays(h, t, counter);
   for (cChara& c : g_lstChara) DrawCharaOverlays(c, t, counter);

@@ -216,7 +216,7 @@ void cGameScene::DrawSightWindow(DDSURFACEDATA* target, int x, int y) {
 // call the game makes.
 void CreateSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* hole);
 
-void CreateSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* hole) { BuildSightMask(g_pGameScene, mask, hole); }
+void CreateSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* hole) { BuildSightMask(&GameScene(), mask, hole); }
 
 void CreateSightMask(cGameScene* scene) {
   if (!scene) return;

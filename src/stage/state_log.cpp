@@ -84,6 +84,7 @@ void CloseStateLog() {
 }
 
 std::string FormatStateLine(uint64_t frame) {
+  // A line may be asked for while no stage is played: it then shows no play.
   const cGameScene* scene = g_pGameScene;
   std::string s = "{\"frame\":";
   AppendInt(s, static_cast<long long>(frame));
@@ -152,6 +153,8 @@ std::string FormatStateLine(uint64_t frame) {
 
 void WriteStateLog(uint64_t frame) {
   std::lock_guard<std::mutex> g(g_lock);
+  // Called for every presented frame, the front end's too: only the frames
+  // of a stage being played are written.
   if (!g_file || !g_pGameScene) return;
   if (g_SceneManager.Scene(g_SceneManager.m_nScene) != g_pGameScene) return;
   const std::string line = FormatStateLine(frame);
