@@ -6,8 +6,11 @@
 // stage, in frames per second.
 //
 //   stage_frame/<mode>   frame_ms = update + draw + present of one play
-//                        frame; draw_ms = a drawn frame without the update
-//                        (the frozen draw) and its present; update_ms the
+//                        frame, the play frames timed back to back as the
+//                        player runs them; draw_ms = a drawn frame without
+//                        the update (the frozen draw) and its present,
+//                        timed in a pass of its own after the play frames
+//                        so that it never sits between them; update_ms the
 //                        rest.
 //   replay_playback      fps of a watched replay, every frame drawn (as
 //                        headless runs do); x_realtime = fps / 60.
@@ -224,21 +227,26 @@ void StageFrame(benchmark::State& state, const Mode& mode) {
     scene->Update();
     g_SceneManager.Present();
     const auto t1 = Clock::now();
-    const double c1 = ThreadCpuMs();
-    scene->Draw(0, 1, 0, 1);
-    g_SceneManager.Present();
-    const auto t2 = Clock::now();
-    const double c2 = ThreadCpuMs();
+    cpuFrame += ThreadCpuMs() - c0;
     frame += Ms(t1 - t0);
-    draw += Ms(t2 - t1);
-    cpuFrame += c1 - c0;
-    cpuDraw += c2 - c1;
     ++frames;
     for (const cShot& sh : scene->m_lstShot) shots += sh.m_bRemoved ? 0 : 1;
     for (const cChara& c : g_lstChara) charas += c.m_bRemoved ? 0 : 1;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   if (!frames) return;
+  // The drawing alone: as many play frames again, each followed by a timed
+  // frozen draw of the picture it left; only the frozen draws count.
+  for (long i = 0; i < frames; ++i) {
+    scene->Update();
+    g_SceneManager.Present();
+    const double c1 = ThreadCpuMs();
+    const auto t1 = Clock::now();
+    scene->Draw(0, 1, 0, 1);
+    g_SceneManager.Present();
+    draw += Ms(Clock::now() - t1);
+    cpuDraw += ThreadCpuMs() - c1;
+  }
   state.counters["frame_ms"] = frame / frames;
   state.counters["draw_ms"] = draw / frames;
   state.counters["update_ms"] = (frame - draw) / frames;

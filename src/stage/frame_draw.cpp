@@ -178,9 +178,15 @@ void cGameScene::DrawBackgrounds(DDSURFACEDATA* target, int layer) {
   // A picture without a transparent texel where it is shown hides the
   // layers of its plane before it: drawing starts with it. Behind the map
   // it is then the first picture drawn, unkeyed, which with no transparent
-  // texel gives the pixels the keyed copy would.
+  // texel gives the pixels the keyed copy would. The first layer shown in
+  // the plane hides nothing, so its texels are not looked at.
+  int firstShown = n;
+  for (int i = 0; i < n && firstShown == n; ++i) {
+    const cBackgroundData& bg = list[static_cast<size_t>(i)];
+    if (bg.m_bShow && bg.m_nPlane == layer) firstShown = i;
+  }
   int from = 0;
-  for (int i = n - 1; i > 0; --i) {
+  for (int i = n - 1; i > firstShown; --i) {
     const cBackgroundData& bg = list[static_cast<size_t>(i)];
     if (!bg.m_bShow || bg.m_nPlane != layer || bg.m_bFill || !HasImage(BackgroundSurface(i))) continue;
     if (TilesCoverOpaquely(target, BackgroundSurface(i), originX(bg), originY(bg))) {
