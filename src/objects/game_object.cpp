@@ -250,7 +250,7 @@ int cGameObject::HitsBlockAtCorners() const {
   const int cells[4][2] = {{m_nCellL, m_nCellT}, {m_nCellL, m_nCellB}, {m_nCellR, m_nCellT}, {m_nCellR, m_nCellB}};
   for (const auto& c : cells) {
     const int index = c[0] + (c[1] << shift);
-    if (g_vecBlockMap.At(index).GetHitKind(m_nBlockSide) != 0) return 1;
+    if (BlockHitKindAt(index, m_nBlockSide, OffMap::Reported) != kBlockHitNone) return 1;
   }
   return 0;
 }
