@@ -84,8 +84,7 @@ int TravelFrames(double distance, double speed) {
 bool SolidAt(const cCharaBase& c, int column, int row) {
   if (!g_pGameScene || row < 0 || column < 0) return false;
   const long long index = column + (static_cast<long long>(row) << g_pGameScene->m_ScrollX.m_nRowShift);
-  if (index < 0 || index >= static_cast<long long>(g_vecBlockMap.size())) return false;
-  return g_vecBlockMap[static_cast<size_t>(index)].GetHitKind(c.m_nBlockSide) != 0;
+  return BlockHitKindAt(index, c.m_nBlockSide, OffMap::Free) != kBlockHitNone;
 }
 
 // The block chara of the running stage with this id, when there is one.

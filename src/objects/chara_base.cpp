@@ -57,44 +57,22 @@ cCharaBase::~cCharaBase() {
 }
 
 void cCharaBase::Reset(const cCharaData* templ, double homeX, double homeY, int cloneValue, int spare) {
+  // Every word a spawn starts over, zero but the wall side (-1, none).
+  static_cast<CHARASPAWNSTATE&>(*this) = {};
+  m_pFootBlock = nullptr;
   // 1: links
   m_nCloneValue = static_cast<int16_t>(cloneValue);
   m_vecBackRef.clear();
   m_vecShotLink.clear();
   m_vecLink.assign(kLinkSlots, nullptr);
   m_pParent = nullptr;
-  m_nNextFlowId = 0;
   // 2: switches, home
   m_vecSwitchLatch.assign(kSwitchCount, 0);
   m_vecSwitchSet.assign(kSwitchCount, 0);
   m_vecSwitchFrame.assign(kSwitchCount, 0);
-  m_bSwitchChanged = 0;
-  m_bFlowDeleted = 0;
   m_dHomeX = homeX;
   m_dHomeY = homeY;
-  // 3: motion and contact state
-  m_dForcedVX = m_dForcedVY = 0.0;
-  m_bKnockedBack = 0;
-  m_dPrevForcedVY = 0.0;
-  m_bGravityHold = 0;
-  m_bRising = m_bJumping = 0;
-  m_bWorld1 = 0;
-  m_bJumpBlocked = 0;
-  m_bAirState2 = 0;
-  m_pFootBlock = nullptr;
-  m_nContact = m_nPrevContact = 0;
-  m_nFlowLockTimer = 0;
-  m_bFixedScreenX = m_nFixedScreenX = m_bFixedScreenY = m_nFixedScreenY = 0;
-  m_bDead = 0;
-  m_nDeathWait = 0;
-  LRUD = LRUDFLAGS{};
-  m_bStopHit = 0;
-  m_bOnChara = 0;
-  m_nWorld2 = 0;
-  m_nLife = m_nSP = 0;
-  m_LifeGauge = GAUGEANIM{};
-  m_SPGauge = GAUGEANIM{};
-  m_nWallSide = -1;
+  // 3: airborne until the first landing
   m_bFalling = 1;
   // 4: variables
   m_vecVar.assign(kVarCount, 0);
@@ -105,8 +83,6 @@ void cCharaBase::Reset(const cCharaData* templ, double homeX, double homeY, int 
     m_nSP = m_Data.m_nMaxSp;
   }
   // 6
-  m_bVanish = 0;
-  m_bHidden2 = 0;
   m_bScrollLock = m_Data.m_bScrollSync;
   m_nSightRadius = BlockToHalfBlock(static_cast<int8_t>(m_Data.m_bySightRange));
   m_dDecel = PercentToFrameStep(m_Data.m_sStopEase);
@@ -115,79 +91,30 @@ void cCharaBase::Reset(const cCharaData* templ, double homeX, double homeY, int 
   if (m_Data.m_sStartEffect != 0)
     m_EffectState.Start(m_Data.m_sStartEffect, m_Data.m_cStartEffectDir, m_Data.m_byStartEffectMode);
   // 8
-  m_nInvincible = 0;
   m_lstCooldown.clear();
   m_lstAnime.clear();
   SetAnimeSet(m_Data.m_sAnimeSet, 1);
-  // 9
-  m_bCreditParent = 0;
-  m_byCreditValue = 0;
 }
 
 void cCharaBase::CopyFrom(const cCharaBase& s) {
   if (&s == this) return;
   CopyFields(s);
+  static_cast<CHARASPAWNSTATE&>(*this) = s;
+  static_cast<CHARAKEPTSTATE&>(*this) = s;
   m_vecLink = s.m_vecLink;
   m_pParent = s.m_pParent;
   m_vecBackRef = s.m_vecBackRef;
   m_vecShotLink = s.m_vecShotLink;
-  m_bCreditParent = s.m_bCreditParent;
-  m_byCreditValue = s.m_byCreditValue;
   m_Data = s.m_Data;
-  m_nNextFlowId = s.m_nNextFlowId;
   AssignFlowStates(s.m_vecFlowState);
   m_vecSwitchLatch = s.m_vecSwitchLatch;
   m_vecSwitchSet = s.m_vecSwitchSet;
   m_vecSwitchFrame = s.m_vecSwitchFrame;
-  m_bSwitchChanged = s.m_bSwitchChanged;
-  m_bFlowDeleted = s.m_bFlowDeleted;
-  m_dHomeX = s.m_dHomeX;
-  m_dHomeY = s.m_dHomeY;
-  m_bMoved = s.m_bMoved;
-  m_dForcedVX = s.m_dForcedVX;
-  m_dForcedVY = s.m_dForcedVY;
-  m_bKnockedBack = s.m_bKnockedBack;
-  m_dPrevForcedVY = s.m_dPrevForcedVY;
-  m_bGravityHold = s.m_bGravityHold;
-  m_nWallSide = s.m_nWallSide;
-  m_bFalling = s.m_bFalling;
-  m_bRising = s.m_bRising;
-  m_bJumping = s.m_bJumping;
-  m_bWorld1 = s.m_bWorld1;
-  m_bJumpBlocked = s.m_bJumpBlocked;
-  m_bAirState2 = s.m_bAirState2;
   m_pFootBlock = s.m_pFootBlock;
-  m_nContact = s.m_nContact;
-  m_nPrevContact = s.m_nPrevContact;
-  m_nFlowLockTimer = s.m_nFlowLockTimer;
-  m_bFixedScreenX = s.m_bFixedScreenX;
-  m_nFixedScreenX = s.m_nFixedScreenX;
-  m_bFixedScreenY = s.m_bFixedScreenY;
-  m_nFixedScreenY = s.m_nFixedScreenY;
-  m_bDead = s.m_bDead;
-  m_nDeathWait = s.m_nDeathWait;
-  LRUD = s.LRUD;
-  m_bStopHit = s.m_bStopHit;
-  m_bOnChara = s.m_bOnChara;
-  m_nCarrierId = s.m_nCarrierId;
-  std::copy(std::begin(s.m_rcCarrier), std::end(s.m_rcCarrier), std::begin(m_rcCarrier));
-  m_nWorld2 = s.m_nWorld2;
-  std::copy(std::begin(s.m_aWorld3), std::end(s.m_aWorld3), std::begin(m_aWorld3));
-  std::copy(std::begin(s.m_rcPrev), std::end(s.m_rcPrev), std::begin(m_rcPrev));
-  m_nLife = s.m_nLife;
-  m_LifeGauge = s.m_LifeGauge;
-  m_nSP = s.m_nSP;
-  m_SPGauge = s.m_SPGauge;
   m_vecVar = s.m_vecVar;
-  m_nInvincible = s.m_nInvincible;
   m_lstCooldown = s.m_lstCooldown;
   m_lstAnime = s.m_lstAnime;
   m_EffectState = s.m_EffectState;
-  m_bVanish = s.m_bVanish;
-  m_nSightRadius = s.m_nSightRadius;
-  m_bHidden2 = s.m_bHidden2;
-  m_HitChara = s.m_HitChara;
-  m_HitShot = s.m_HitShot;
 }
 
 void cCharaBase::SetParentLink(cCharaBase* parent) {

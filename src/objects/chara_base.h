@@ -90,26 +90,17 @@ struct LRUDFLAGS {
   int l = 0, r = 0, u = 0, d = 0;
 };
 
-class cCharaBase : public cGameObject {
- public:
-  int m_bUnlinked = 0;
-  std::vector<cCharaBase*> m_vecLink;   // link slots 1..4; null = empty
-  cCharaBase* m_pParent = nullptr;
-  std::vector<LINKPAIR> m_vecBackRef;
-  std::vector<SHOTLINK> m_vecShotLink;
+// The run-time words of a chara that a spawn (`cCharaBase::Reset`) starts
+// over: one block, copied with `=` and reset with `= {}`, so a new field is
+// never left out of a copy or a reset.
+struct CHARASPAWNSTATE {
   int m_bCreditParent = 0;
   BYTE m_byCreditValue = 0;
-  cCharaData m_Data;                    // the chara's own template copy
   int m_nNextFlowId = 0;
-  cCheckedVector<cFlowState> m_vecFlowState;
-  std::vector<BYTE> m_vecSwitchLatch;   // 27 entries, by switch number
-  std::vector<BYTE> m_vecSwitchSet;
-  std::vector<BYTE> m_vecSwitchFrame;
   int m_bSwitchChanged = 0;
   int m_bFlowDeleted = 0;
   double m_dHomeX = 0.0;
   double m_dHomeY = 0.0;
-  int m_bMoved = 0;
   double m_dForcedVX = 0.0;
   double m_dForcedVY = 0.0;
   int m_bKnockedBack = 0;
@@ -122,7 +113,6 @@ class cCharaBase : public cGameObject {
   int m_bWorld1 = 0;
   int m_bJumpBlocked = 0;
   int m_bAirState2 = 0;
-  cBlockCell* m_pFootBlock = nullptr;
   int m_nContact = 0;
   int m_nPrevContact = 0;
   int m_nFlowLockTimer = 0;
@@ -136,22 +126,49 @@ class cCharaBase : public cGameObject {
   int m_bStopHit = 0;
   int m_bOnChara = 0;
   int m_nWorld2 = 0;
-  int m_aWorld3[8] = {};
-  double m_rcPrev[4] = {};              // x, y, right, bottom
   int m_nLife = 0;
   GAUGEANIM m_LifeGauge;
   int m_nSP = 0;
   GAUGEANIM m_SPGauge;
-  std::vector<int> m_vecVar;            // 9 entries; 1..8 are "v1".."v8"
   int m_nInvincible = 0;
-  std::list<HITCOOLDOWN> m_lstCooldown;
-  std::list<RUNNINGANIME> m_lstAnime;
-  cCharaEffectState m_EffectState;
   int m_bVanish = 0;
   int m_nSightRadius = 0;
   int m_bHidden2 = 0;
+};
+
+// The run-time words of a chara that a spawn leaves as they are (the moves,
+// the collision and the kinds' set-up write them): copied with `=` as one
+// block.
+struct CHARAKEPTSTATE {
+  int m_bMoved = 0;
+  int m_aWorld3[8] = {};
+  double m_rcPrev[4] = {};              // x, y, right, bottom
   HITRECT m_HitChara;
   HITRECT m_HitShot;
+  // The block chara this chara rides (while m_bOnChara) and its box as last
+  // seen (x, y, right, bottom), kept by the stage's riding rules: a turning
+  // walker carries the platform's own step along.
+  int m_nCarrierId = 0;
+  double m_rcCarrier[4] = {};
+};
+
+class cCharaBase : public cGameObject, public CHARASPAWNSTATE, public CHARAKEPTSTATE {
+ public:
+  int m_bUnlinked = 0;
+  std::vector<cCharaBase*> m_vecLink;   // link slots 1..4; null = empty
+  cCharaBase* m_pParent = nullptr;
+  std::vector<LINKPAIR> m_vecBackRef;
+  std::vector<SHOTLINK> m_vecShotLink;
+  cCharaData m_Data;                    // the chara's own template copy
+  cCheckedVector<cFlowState> m_vecFlowState;
+  std::vector<BYTE> m_vecSwitchLatch;   // 27 entries, by switch number
+  std::vector<BYTE> m_vecSwitchSet;
+  std::vector<BYTE> m_vecSwitchFrame;
+  cBlockCell* m_pFootBlock = nullptr;
+  std::vector<int> m_vecVar;            // 9 entries; 1..8 are "v1".."v8"
+  std::list<HITCOOLDOWN> m_lstCooldown;
+  std::list<RUNNINGANIME> m_lstAnime;
+  cCharaEffectState m_EffectState;
 
   cCharaBase();
   // A copy made for a test or a collision trial: it holds the same links as
@@ -295,11 +312,6 @@ class cCharaBase : public cGameObject {
   int RunCommandList(cCheckedVector<cFlowCmd>& list);
 
   // --- move_executors.cpp ---
-  // The block chara this chara rides (while m_bOnChara) and its box as last
-  // seen (x, y, right, bottom), kept by the stage's riding rules: a turning
-  // walker carries the platform's own step along.
-  int m_nCarrierId = 0;
-  double m_rcCarrier[4] = {};
   // The run angle: step x clone value + angle, mirrored for a chara whose
   // template faces right, reduced below 360 (a negative angle stays).
   void ComputeMoveAngle(cCmdState& state) const;

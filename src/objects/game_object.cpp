@@ -17,65 +17,9 @@ const cScrollAxis& AxisY() { return GameScene().m_ScrollY; }
 
 }  // namespace
 
-cGameObject::cGameObject(const cGameObject& other) {
-  m_Anime.Clear();
-  CopyFields(other);
-}
-
 cGameObject::~cGameObject() = default;
 
 void cGameObject::Copy(const cGameObject& source) { CopyFields(source); }
-
-void cGameObject::CopyFields(const cGameObject& s) {
-  m_nId = s.m_nId;
-  m_nLifeTime = s.m_nLifeTime;
-  m_bRight = s.m_bRight;
-  m_nCloneValue = s.m_nCloneValue;
-  m_nGraphic = s.m_nGraphic;
-  m_nGraphic2 = s.m_nGraphic2;
-  m_Anime = s.m_Anime;
-  m_rcScreen = s.m_rcScreen;
-  m_nImgOffX = s.m_nImgOffX;
-  m_nImgOffY = s.m_nImgOffY;
-  m_nImgW = s.m_nImgW;
-  m_nImgH = s.m_nImgH;
-  m_nBaseImgOffX = s.m_nBaseImgOffX;
-  m_nBaseImgOffY = s.m_nBaseImgOffY;
-  m_nBaseImgW = s.m_nBaseImgW;
-  m_nBaseImgH = s.m_nBaseImgH;
-  m_nParam1 = s.m_nParam1;
-  m_nTeam = s.m_nTeam;
-  m_nPlayer = s.m_nPlayer;
-  m_nBlockSide = s.m_nBlockSide;
-  m_dX = s.m_dX;
-  m_dY = s.m_dY;
-  m_dRight = s.m_dRight;
-  m_dBottom = s.m_dBottom;
-  m_nCellL = s.m_nCellL;
-  m_nCellT = s.m_nCellT;
-  m_nCellR = s.m_nCellR;
-  m_nCellB = s.m_nCellB;
-  m_dVX = s.m_dVX;
-  m_dVY = s.m_dVY;
-  m_dAX = s.m_dAX;
-  m_dAY = s.m_dAY;
-  m_dDecel = s.m_dDecel;
-  m_nReserved1 = s.m_nReserved1;
-  m_nReserved2 = s.m_nReserved2;
-  m_bDecelX = s.m_bDecelX;
-  m_bDecelY = s.m_bDecelY;
-  m_bScrollLock = s.m_bScrollLock;
-  m_nW = s.m_nW;
-  m_nH = s.m_nH;
-  m_nBaseW = s.m_nBaseW;
-  m_nBaseH = s.m_nBaseH;
-  m_bNoGravity = s.m_bNoGravity;
-  m_byBlockMode = s.m_byBlockMode;
-  m_bAppeared = s.m_bAppeared;
-  m_bActive = s.m_bActive;
-  m_bOnScreen = s.m_bOnScreen;
-  m_byCondLatch = s.m_byCondLatch;
-}
 
 void cGameObject::SetParams(int id, int team, int player, int blockSide, int graphic, const int* const* patterns,
                             int startPattern, int imgOffX, int imgOffY, int w, int h, int imgW, int imgH, int facing,
@@ -306,7 +250,7 @@ int cGameObject::HitsBlockAtCorners() const {
   const int cells[4][2] = {{m_nCellL, m_nCellT}, {m_nCellL, m_nCellB}, {m_nCellR, m_nCellT}, {m_nCellR, m_nCellB}};
   for (const auto& c : cells) {
     const int index = c[0] + (c[1] << shift);
-    if (g_vecBlockMap.At(index).GetHitKind(m_nBlockSide) != 0) return 1;
+    if (BlockHitKindAt(index, m_nBlockSide, OffMap::Reported) != kBlockHitNone) return 1;
   }
   return 0;
 }

@@ -16,8 +16,9 @@ class cStageQuad;
 // collision treat the object.
 enum : int { kPlaceWalk = 0, kPlaceFree = 1, kPlaceFly = 2, kPlaceFlyThrough = 3 };
 
-class cGameObject {
- public:
+// The run-time words of a game object, copied with `=` as one block so a new
+// field is never left out of a copy.
+struct GAMEOBJECTSTATE {
   int m_nId = 0;
   int m_nLifeTime = 0;      // frames left; INT_MAX unlimited
   int m_bRight = 0;         // facing: non-zero right
@@ -66,9 +67,12 @@ class cGameObject {
   int m_bActive = 0;         // its appearance conditions hold this sub-step
   int m_bOnScreen = 0;       // it lies on the screen (charas: in their activation area) this sub-step
   BYTE m_byCondLatch = 0;
+};
 
+class cGameObject : public GAMEOBJECTSTATE {
+ public:
   cGameObject() = default;
-  cGameObject(const cGameObject& other);
+  cGameObject(const cGameObject& other) = default;
   cGameObject& operator=(const cGameObject&) = delete;
   virtual ~cGameObject();
 
@@ -132,7 +136,7 @@ class cGameObject {
   void KnockbackVelocity(double& vx, double& vy, int8_t t, double dx, double dy) const;
 
  protected:
-  void CopyFields(const cGameObject& source);
+  void CopyFields(const cGameObject& source) { static_cast<GAMEOBJECTSTATE&>(*this) = source; }
 };
 
 // The interval an area covers around [start, start + size): from the

@@ -624,9 +624,7 @@ int cShot::HitBlocks() {
   // Cells off the map (a shot larger than the world) stop nothing.
   auto stops = [&](long long cx, long long cy) {
     if (cx < 0 || cx >= rowWidth || cy < 0) return false;
-    const long long index = cx + (cy << shift);
-    if (index >= cells) return false;
-    return g_vecBlockMap[static_cast<size_t>(index)].GetHitKind(faction) != 0;
+    return BlockHitKindAt(cx + (cy << shift), faction, OffMap::Free) != kBlockHitNone;
   };
   if (m_nW > 32) {
     // Samples every 32 pixels from the top-left, the last on the far edges,

@@ -66,14 +66,11 @@ int CellIndex(long long col, long long row) {
 int PixelCell(long long x, long long y) { return CellIndex(x >> 5, y >> 5); }
 
 // Hit kinds are signed bytes in the records.
-int KindAt(int index, int faction) { return static_cast<int8_t>(g_vecBlockMap.At(index).GetHitKind(faction)); }
+int KindAt(int index, int faction) { return static_cast<int8_t>(BlockHitKindAt(index, faction, OffMap::Reported)); }
 
 // The running cell, or none for an index outside the map (already
 // reported by the probe).
-cBlockCell* CellPtr(int index) {
-  if (index < 0 || static_cast<size_t>(index) >= g_vecBlockMap.size()) return nullptr;
-  return &g_vecBlockMap[static_cast<size_t>(index)];
-}
+cBlockCell* CellPtr(int index) { return BlockCellAt(index, OffMap::Free); }
 
 // Horizontal samples: a stronger kind wins, an equal one only when it lies
 // strictly nearer the centre.

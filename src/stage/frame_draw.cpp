@@ -233,9 +233,9 @@ void cGameScene::DrawBlockMap(DDSURFACEDATA* target, int part) {
     for (int c = 0; c < kCols; ++c) {
       const int col = firstCol + c;
       if (col < 0 || col >= m_ScrollX.m_nCells) continue;
-      const size_t index = static_cast<size_t>(col) + (static_cast<size_t>(row) << shift);
-      if (index >= g_vecBlockMap.size()) continue;
-      cBlockCell& cell = g_vecBlockMap[index];
+      cBlockCell* const at = BlockCellAt(col + (static_cast<long long>(row) << shift), OffMap::Free);
+      if (!at) continue;
+      cBlockCell& cell = *at;
       if (cell.m_sGraphic == 0 || cell.m_byLayer != part) continue;
       if (!CheckBlockCondList(cell)) continue;
       if (cell.m_bHidden != 0) continue;

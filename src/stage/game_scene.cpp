@@ -101,15 +101,14 @@ int cGameScene::IsBlockedAt(const cCharaBase* chara) {
   if (chara->IsSyncedToScroll() && chara->m_byBlockMode == 0) return 0;
   const int shift = m_ScrollX.m_nRowShift;
   const long long rowWidth = 1LL << shift;
-  const long long cells = static_cast<long long>(g_vecBlockMap.size());
   const int corners[4][2] = {{chara->m_nCellL, chara->m_nCellT},
                              {chara->m_nCellR, chara->m_nCellT},
                              {chara->m_nCellL, chara->m_nCellB},
                              {chara->m_nCellR, chara->m_nCellB}};
   for (const auto& c : corners) {
     const long long index = c[0] + (static_cast<long long>(c[1]) << shift);
-    if (c[0] < 0 || c[0] >= rowWidth || c[1] < 0 || index >= cells) return 1;
-    if (g_vecBlockMap[static_cast<size_t>(index)].GetHitKind(chara->m_nBlockSide) != 0) return 1;
+    if (c[0] < 0 || c[0] >= rowWidth || c[1] < 0) return 1;
+    if (BlockHitKindAt(index, chara->m_nBlockSide, OffMap::Blocked) != kBlockHitNone) return 1;
   }
   return HitsBlockChara(chara, g_lstChara);
 }

@@ -51,7 +51,27 @@ struct WAITINFO {
   }
 };
 
-class cGameScene : public cScene {
+// The screen tint of the play scene, reset with `= {}` for a new attempt. A
+// new tint keeps the colour, percent and weight of the one before it, which
+// a restore fades back to.
+struct SCREENTINT {
+  int m_bTinted = 0;  // a tint was started since the attempt began
+  BYTE m_byTintR = 0, m_byTintG = 0, m_byTintB = 0;
+  int m_nTintPercent = 0;
+  int m_bTintRestore = 0;
+  int m_nTintDuration = 0;  // frames
+  int m_bTintFlash = 0;
+  int m_nTintRepeat = 0;
+  int m_bTintActive = 0;
+  int m_nTintFrame = 0;
+  int m_nTintRepeatCount = 0;
+  int m_nTintWeight = 0;  // of the untinted picture last drawn; 255 untouched
+  BYTE m_byTintPrevR = 0, m_byTintPrevG = 0, m_byTintPrevB = 0;
+  int m_nTintPrevPercent = 0;
+  int m_nTintPrevWeight = 255;
+};
+
+class cGameScene : public cScene, public SCREENTINT {
  public:
   cGameScene();
   ~cGameScene() override;
@@ -312,22 +332,7 @@ class cGameScene : public cScene {
   // The running screen effect; number (m_nId) 0 while none runs. The
   // screen-effect command starts it.
   cScrEffectState m_ScrEffect;
-  // The screen tint. A new tint keeps the colour, percent and weight of the
-  // one before it, which a restore fades back to.
-  int m_bTinted = 0;  // a tint was started since the attempt began
-  BYTE m_byTintR = 0, m_byTintG = 0, m_byTintB = 0;
-  int m_nTintPercent = 0;
-  int m_bTintRestore = 0;
-  int m_nTintDuration = 0;  // frames
-  int m_bTintFlash = 0;
-  int m_nTintRepeat = 0;
-  int m_bTintActive = 0;
-  int m_nTintFrame = 0;
-  int m_nTintRepeatCount = 0;
-  int m_nTintWeight = 0;  // of the untinted picture last drawn; 255 untouched
-  BYTE m_byTintPrevR = 0, m_byTintPrevG = 0, m_byTintPrevB = 0;
-  int m_nTintPrevPercent = 0;
-  int m_nTintPrevWeight = 255;
+  // The screen tint: the words of SCREENTINT, a base of the scene.
 
   // ===== effects and messages =====
   // Node-based: an instance never moves while the frame works on it.

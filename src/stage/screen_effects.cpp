@@ -108,20 +108,7 @@ int BandOf(int length, int count) {
 
 void cGameScene::InitDrawState() {
   m_ScrEffect = cScrEffectState();
-  m_bTinted = 0;
-  m_byTintR = m_byTintG = m_byTintB = 0;
-  m_nTintPercent = 0;
-  m_bTintRestore = 0;
-  m_nTintDuration = 0;
-  m_bTintFlash = 0;
-  m_nTintRepeat = 0;
-  m_bTintActive = 0;
-  m_nTintFrame = 0;
-  m_nTintRepeatCount = 0;
-  m_nTintWeight = 0;
-  m_byTintPrevR = m_byTintPrevG = m_byTintPrevB = 0;
-  m_nTintPrevPercent = 0;
-  m_nTintPrevWeight = 255;
+  static_cast<SCREENTINT&>(*this) = {};
 }
 
 void cGameScene::RunScrEffect(int frozen) {

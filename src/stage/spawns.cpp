@@ -135,9 +135,10 @@ void cGameScene::SummonBlock(double x, double y, int /*callerFacing*/, const cEd
   const int cy = plat::TruncToInt(y + 16.5) >> 5;
   // In 64 bits: a position far outside the map must not wrap into it.
   const long long wide = cx + (static_cast<long long>(cy) << m_ScrollX.m_nRowShift);
-  if (wide < 0 || wide >= static_cast<long long>(g_vecBlockMap.size())) return;
+  cBlockCell* const at = BlockCellAt(wide, OffMap::Free);
+  if (!at) return;
   const int index = static_cast<int>(wide);
-  cBlockCell& cell = g_vecBlockMap[static_cast<size_t>(index)];
+  cBlockCell& cell = *at;
 
   if (cell.m_bSummonProof) {
     if (g_SystemData.m_bCompat637) return;
@@ -183,8 +184,9 @@ void cGameScene::SummonBlock(double x, double y, int /*callerFacing*/, const cEd
 }
 
 int cGameScene::CheckBlockSummonOverlap(int index, int cx, int cy, const cEdShot& settings) {
-  if (index < 0 || static_cast<size_t>(index) >= g_vecBlockMap.size()) return 0;
-  cBlockCell& cell = g_vecBlockMap[static_cast<size_t>(index)];
+  cBlockCell* const at = BlockCellAt(index, OffMap::Free);
+  if (!at) return 0;
+  cBlockCell& cell = *at;
   const double left = cx * 32.0;
   const double right = cx * 32.0 + 32 - 0.1;
   const double top = cy * 32.0;

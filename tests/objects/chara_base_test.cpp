@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <type_traits>
+
 #include "objects/hero.h"
 #include "objects/stage_fixture.h"
 #include "records/database.h"
 #include "records/system_data.h"
+#include "stage/block_cell.h"
 #include "support/stage_writer.h"
 #include "support/temp_folder.h"
 
@@ -259,6 +263,103 @@ TEST_F(CharaBaseTest, HitBoxesScaleAnchorsAndGraphicOffsets) {
   EXPECT_EQ(c.GetGraphicOffset(), 0 + 8 + 4);  // flight 0, block chara 8, invincible 4
   c.m_Data.m_byInvincible = 0;
   EXPECT_EQ(c.GetGraphicOffset(), 8);
+}
+
+// One run-time word of a chara: how to write a value into it and read it
+// back, and whether a spawn starts it over.
+struct StateWord {
+  const char* name;
+  void (*set)(cCharaBase&, int);
+  double (*get)(const cCharaBase&);
+  bool spawnResets;
+};
+
+#define T4_WORD(member, resets)                                                   \
+  StateWord {                                                                     \
+    #member, [](cCharaBase& c, int v) { c.member = static_cast<std::remove_reference_t<decltype(c.member)>>(v); }, \
+        [](const cCharaBase& c) { return static_cast<double>(c.member); }, resets \
+  }
+
+// Every plain word of the object and the chara, each table row a distinct
+// value: a field the copy or the reset forgets shows up by name.
+const StateWord kStateWords[] = {
+    T4_WORD(m_nGraphic2, false),      T4_WORD(m_nParam1, false),        T4_WORD(m_nReserved1, false),
+    T4_WORD(m_nReserved2, false),     T4_WORD(m_bDecelY, false),        T4_WORD(m_byCondLatch, false),
+    T4_WORD(m_bOnScreen, false),      T4_WORD(m_nCellB, false),         T4_WORD(m_dAY, false),
+    T4_WORD(m_bCreditParent, true),   T4_WORD(m_byCreditValue, true),   T4_WORD(m_nNextFlowId, true),
+    T4_WORD(m_bSwitchChanged, true),  T4_WORD(m_bFlowDeleted, true),    T4_WORD(m_dForcedVX, true),
+    T4_WORD(m_dForcedVY, true),       T4_WORD(m_bKnockedBack, true),    T4_WORD(m_dPrevForcedVY, true),
+    T4_WORD(m_bGravityHold, true),    T4_WORD(m_bRising, true),         T4_WORD(m_bJumping, true),
+    T4_WORD(m_bWorld1, true),         T4_WORD(m_bJumpBlocked, true),    T4_WORD(m_bAirState2, true),
+    T4_WORD(m_nContact, true),        T4_WORD(m_nPrevContact, true),    T4_WORD(m_nFlowLockTimer, true),
+    T4_WORD(m_bFixedScreenX, true),   T4_WORD(m_nFixedScreenX, true),   T4_WORD(m_bFixedScreenY, true),
+    T4_WORD(m_nFixedScreenY, true),   T4_WORD(m_bDead, true),           T4_WORD(m_nDeathWait, true),
+    T4_WORD(LRUD.l, true),            T4_WORD(LRUD.d, true),            T4_WORD(m_bStopHit, true),
+    T4_WORD(m_bOnChara, true),        T4_WORD(m_nWorld2, true),         T4_WORD(m_LifeGauge.nFrames, true),
+    T4_WORD(m_LifeGauge.dStep, true), T4_WORD(m_SPGauge.dChange, true), T4_WORD(m_SPGauge.nWidth, true),
+    T4_WORD(m_nInvincible, true),     T4_WORD(m_bVanish, true),         T4_WORD(m_bHidden2, true),
+    T4_WORD(m_bMoved, false),         T4_WORD(m_aWorld3[7], false),     T4_WORD(m_rcPrev[3], false),
+    T4_WORD(m_HitChara.dLeft, false), T4_WORD(m_HitChara.nBaseH, false), T4_WORD(m_HitShot.nOffY, false),
+    T4_WORD(m_HitShot.dBottom, false), T4_WORD(m_nCarrierId, false),    T4_WORD(m_rcCarrier[2], false),
+};
+
+#undef T4_WORD
+
+int RowValue(size_t row) { return static_cast<int>(row) + 11; }
+
+TEST_F(CharaBaseTest, ACopyCarriesEveryRunTimeWord) {
+  cCharaData t = Template(1);
+  cCharaBase source;
+  source.Reset(&t, 1.5, 2.5, 0, 0);
+  for (size_t i = 0; i < std::size(kStateWords); ++i) kStateWords[i].set(source, RowValue(i));
+  source.m_nWallSide = 1;
+  source.m_bFalling = 0;
+  source.m_dHomeX = 7.25;
+  source.m_nLife = 4;
+  source.m_nSP = 3;
+  source.m_nSightRadius = 9;
+  cBlockCell cell;
+  source.m_pFootBlock = &cell;
+
+  cCharaBase target;
+  target.CopyFrom(source);
+  for (size_t i = 0; i < std::size(kStateWords); ++i)
+    EXPECT_EQ(kStateWords[i].get(target), RowValue(i)) << kStateWords[i].name;
+  EXPECT_EQ(target.m_nWallSide, 1);
+  EXPECT_EQ(target.m_bFalling, 0);
+  EXPECT_EQ(target.m_dHomeX, 7.25);
+  EXPECT_EQ(target.m_dHomeY, 2.5);
+  EXPECT_EQ(target.m_nLife, 4);
+  EXPECT_EQ(target.m_nSP, 3);
+  EXPECT_EQ(target.m_nSightRadius, 9);
+  EXPECT_EQ(target.m_pFootBlock, &cell);
+  // The copy constructor makes the same copy, marked unlinked.
+  cCharaBase trial(source);
+  for (size_t i = 0; i < std::size(kStateWords); ++i)
+    EXPECT_EQ(kStateWords[i].get(trial), RowValue(i)) << kStateWords[i].name;
+  EXPECT_EQ(trial.m_bUnlinked, 1);
+  EXPECT_EQ(target.m_bUnlinked, 0);
+}
+
+TEST_F(CharaBaseTest, ASpawnStartsItsWordsOverAndLeavesTheOthers) {
+  cCharaData t = Template(1);
+  cCharaBase c;
+  for (size_t i = 0; i < std::size(kStateWords); ++i) kStateWords[i].set(c, RowValue(i));
+  cBlockCell cell;
+  c.m_pFootBlock = &cell;
+  c.m_nWallSide = 2;
+  c.Reset(&t, 100.5, 200.25, 0, 0);
+  for (size_t i = 0; i < std::size(kStateWords); ++i)
+    EXPECT_EQ(kStateWords[i].get(c), kStateWords[i].spawnResets ? 0 : RowValue(i)) << kStateWords[i].name;
+  // The words a spawn gives values of their own.
+  EXPECT_EQ(c.m_pFootBlock, nullptr);
+  EXPECT_EQ(c.m_nWallSide, -1);
+  EXPECT_EQ(c.m_bFalling, 1);
+  EXPECT_EQ(c.m_dHomeX, 100.5);
+  EXPECT_EQ(c.m_dHomeY, 200.25);
+  EXPECT_EQ(c.m_nLife, 30);
+  EXPECT_EQ(c.m_nSP, 5);
+  EXPECT_EQ(c.m_nSightRadius, 3 * 16);
 }
 
 }  // namespace
