@@ -5,13 +5,12 @@
 #include "flow/flow_records.h"
 #include "flow/flow_state.h"
 #include "objects/chara_base.h"
+#include "records/kinds.h"
 #include "services/log.h"
 #include "stage/game_scene.h"
 
 namespace {
 
-constexpr int kTriggerAlways = 0;
-constexpr int kTriggerBeforeStage = 21;
 constexpr int kCmdMessage = 19;
 constexpr int kCmdArrange = 38;
 // Commands of these kinds and above run in the pass before the stage starts.

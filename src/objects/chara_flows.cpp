@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/numeric.h"
 #include "records/database.h"
+#include "records/kinds.h"
 #include "services/log.h"
 #include "stage/game_scene.h"
 
@@ -372,7 +373,6 @@ void SetupJumpCmd(cCmdState& state, cCharaBase& chara) {
 }
 
 int cCharaBase::StepFlows(int dying, int vanishCheck) {
-  constexpr int kTriggerDeath = 3;
   for (int i = 0; i < m_vecFlowState.Size(); ++i) {
     cFlowState& s = m_vecFlowState[static_cast<size_t>(i)];
     if (!s.m_bRunning) continue;
