@@ -6,6 +6,7 @@
 
 #include "app/boot_dialog.h"
 #include "graphics/builtin_tables.h"
+#include "records/kinds.h"
 #include "services/game_threads.h"
 #include "app/globals.h"
 #include "stage/hbt_palette.h"
@@ -152,9 +153,9 @@ bool StartStagePath() {
   g_bCmdLineStage = 1;
   if (!StartFreeStage(g_StartOption.FreeStage, 1)) return false;
   g_bChallengePlay = 0;
-  g_SceneManager.m_nGameMode = 2;
+  g_SceneManager.m_nGameMode = kGameModeFreeStage;
   g_SceneManager.m_bRanking = 1;
-  g_SceneManager.m_nTitleChoice = 3;
+  g_SceneManager.m_nTitleChoice = TITLE_FREE_STAGE;
   g_SceneManager.m_nScene = 4;
   g_SceneManager.m_nPrevScene = 0;
   return true;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "records/kinds.h"
+
 namespace {
 constexpr uint32_t kPercentVersion = 43;
 constexpr uint32_t kOperandsVersion = 110;
@@ -54,11 +56,11 @@ void cCond::Upgrade(uint32_t v) {
   if (v >= kRecordDataVersion) return;
   // Each step speaks the kind numbers of its own time.
   if (v < 160 && m_byKind >= 5) m_byKind += 2;
-  if (v < 161 && m_byKind == 6 && m_byStatus == 2 && m_byRelation <= 1) m_byRelation ^= 1;
-  if (v < 168 && m_byKind == 4) ShiftStatusOperands(*this, 10);
-  if (v < 203 && m_byKind == 4) ShiftStatusOperands(*this, 5);
-  if (v < 210 && m_byKind == 5 && m_byTarget != 2 && m_byStatus >= 6) m_byStatus++;
-  if (m_byKind == 7) {
+  if (v < 161 && m_byKind == kCondStatus3 && m_byStatus == 2 && m_byRelation <= 1) m_byRelation ^= 1;
+  if (v < 168 && m_byKind == kCondStatus) ShiftStatusOperands(*this, 10);
+  if (v < 203 && m_byKind == kCondStatus) ShiftStatusOperands(*this, 5);
+  if (v < 210 && m_byKind == kCondStatus2 && m_byTarget != 2 && m_byStatus >= 6) m_byStatus++;
+  if (m_byKind == kCondDistance) {
     if (v < 657) m_byTarget = 0;
     if (v < 745) m_byLeftSource = 0;
     if (v < 746) {
@@ -67,7 +69,7 @@ void cCond::Upgrade(uint32_t v) {
     }
   }
   // Links 2..4 were added behind link 1; the system moved from 2 to 5.
-  if (v < 767 && (m_byKind == 4 || m_byKind == 5)) {
+  if (v < 767 && (m_byKind == kCondStatus || m_byKind == kCondStatus2)) {
     if (m_byTarget >= 2) m_byTarget += 3;
     if (m_byRightTarget >= 2) m_byRightTarget += 3;
   }

@@ -6,13 +6,12 @@
 #include "flow/flow_state.h"
 #include "objects/chara_base.h"
 #include "records/cmd_kinds.h"
+#include "records/kinds.h"
 #include "services/log.h"
 #include "stage/game_scene.h"
 
 namespace {
 
-constexpr int kTriggerAlways = 0;
-constexpr int kTriggerBeforeStage = 21;
 // Commands of these kinds and above run in the pass before the stage starts.
 constexpr int kFirstBeforeStageKind = kCmdFlowOperation;
 

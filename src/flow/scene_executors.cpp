@@ -28,6 +28,7 @@
 #include "platform/numeric.h"
 #include "records/database.h"
 #include "records/effect_data.h"
+#include "records/kinds.h"
 #include "records/media_data.h"
 #include "records/progress_data.h"
 #include "records/stage_data.h"
@@ -41,9 +42,7 @@
 
 namespace {
 
-constexpr int kSoundMessageOpen = 11;
 constexpr int kAnimeEndCode = -4;
-constexpr int kWaitGame = 0, kWaitMessage = 1, kWaitEffect = 2, kWaitPicture = 3;
 
 int (*g_modalWait)(cGameScene& scene, int post) = nullptr;
 

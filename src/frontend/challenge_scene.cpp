@@ -8,6 +8,7 @@
 #include "graphics/display.h"
 #include "graphics/fill.h"
 #include "graphics/font.h"
+#include "records/kinds.h"
 #include "records/path_table.h"
 #include "records/progress_data.h"
 #include "records/ranking_data.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kChallengeMode = 1;
 constexpr int kMusicSlot = 2;
 constexpr int kAccessorySheet = 49;
 constexpr int kPictures[] = {kAccessorySheet, 45};
@@ -40,11 +40,10 @@ constexpr int kChallengeTitleItem = 2;
 constexpr int kTextStage = 0, kTextHighScore = 3, kTextTotal = 4;
 
 constexpr int kButtonConfirm = 1, kButtonCancel = 2, kButtonRanking = 4, kButtonRankingKind = 8;
-constexpr int kSoundCursor = 0, kSoundConfirm = 1, kSoundCancel = 2, kSoundError = 3, kSoundRanking = 6;
 
 int RankingOn() {
   const cCheckedVector<cSystemFlagListData>& modes = g_SystemData.m_vecModeRanking;
-  return kChallengeMode < modes.Size() ? modes[kChallengeMode].m_bRanking : 0;
+  return kGameModeChallenge < modes.Size() ? modes[kGameModeChallenge].m_bRanking : 0;
 }
 
 bool ShowBestScores() { return !g_Progress.m_bShowRanking && g_SystemData.m_bSelectShowHighScore; }
@@ -156,10 +155,10 @@ void cChallengeScene::StateStageList() {
       p.SetStageFile(g_Stage.m_strPath, 0, 0, 0);
       p.m_nStageCount = 1;
       p.m_nStageNo = c.nRow + 1;
-      if (g_SystemData.m_vecInfiniteLives.At(kChallengeMode)) {
+      if (g_SystemData.m_vecInfiniteLives.At(kGameModeChallenge)) {
         p.m_nStartLives = p.m_nLives = kUnlimitedLives;
       } else {
-        p.m_nStartLives = g_SystemData.m_vecStartLives.At(kChallengeMode);
+        p.m_nStartLives = g_SystemData.m_vecStartLives.At(kGameModeChallenge);
         p.m_nLives = p.m_nStartLives - 1;
       }
       p.m_nSeriesNo = 1;
@@ -176,15 +175,15 @@ void cChallengeScene::StateStageList() {
     cProgressData& p = g_Progress;
     if (buttons & kButtonRanking) {
       if (RankingOn()) {
-        PlaySE(kSoundRanking);
+        PlaySE(kSoundRankingKind);
         p.m_bShowRanking = p.m_bShowRanking ? 0 : 1;
       } else {
         p.m_bShowRanking = 0;
       }
     }
-    if ((buttons & kButtonRankingKind) && RankingOn() && g_SystemData.CountSetFlags(kChallengeMode) >= 2) {
-      PlaySE(kSoundRanking);
-      p.StepRankingKind(kChallengeMode, 1);
+    if ((buttons & kButtonRankingKind) && RankingOn() && g_SystemData.CountSetFlags(kGameModeChallenge) >= 2) {
+      PlaySE(kSoundRankingKind);
+      p.StepRankingKind(kGameModeChallenge, 1);
     }
     DrawList();
   }

@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/video.h"
+#include "records/kinds.h"
 #include "records/option_data.h"
 #include "records/start_option.h"
 #include "stage/game_scene.h"
@@ -11,7 +12,6 @@ cNameEntryDialog* g_pNameDialog = nullptr;
 
 namespace {
 
-constexpr int kTitleChoiceOptions = 5;
 // The dialog's top-left in the game window.
 constexpr int kDialogX = 240;
 constexpr int kDialogY = 220;
@@ -70,7 +70,7 @@ void cNameEntryDialog::OnCommand(WPARAM w, LPARAM l) {
 }
 
 std::string* NameEntryTarget() {
-  if (g_SceneManager.m_nTitleChoice == kTitleChoiceOptions) return &g_OptionData.m_strPlayerName;
+  if (g_SceneManager.m_nTitleChoice == TITLE_OPTIONS) return &g_OptionData.m_strPlayerName;
   // Outside the options the name is the ranking's, which only a played
   // stage has: with no play scene there is no name to edit.
   if (g_pGameScene) return &g_pGameScene->m_strRankingName;

@@ -9,6 +9,7 @@
 #include "graphics/font.h"
 #include "graphics/surface.h"
 #include "records/cmd_entry.h"
+#include "records/kinds.h"
 #include "records/option_data.h"
 #include "records/system_data.h"
 #include "services/bgm.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kOptionPictures[] = {49, 45};  // bmp\Accessory.bmp, bmp\Window.bmp
 constexpr const char* kOptionDataPath = "user_data\\Option.dat";
-constexpr int kSoundSaveFailed = 3;
 constexpr int kMenuX = 48, kMenuY = 96, kRowHeight = 16;
 constexpr int kCaptionX = 64, kValueX = 208, kValueCursorX = 192;
 
@@ -149,7 +149,7 @@ void cOptionScene::FadeOut() {
   if (!StepSceneFadeOut()) return;
   ApplyMusicSetting();
   if (!g_OptionData.SaveToFile(kOptionDataPath)) {
-    PlaySE(kSoundSaveFailed);
+    PlaySE(kSoundError);
     ReportError("%s の保存に失敗しました！", kOptionDataPath);
   }
   FinishSceneFadeOut(SCENE_OPTION, true);
@@ -169,10 +169,10 @@ void cOptionScene::StateMenu() {
 void cOptionScene::ChooseItem() {
   const uint16_t dir = MenuDir();
   g_Cursor.Move(dir, kMenuX, kMenuY, 0, kRowHeight, 1, m_nItemCount);
-  PlayCursorSE(&dir, 2, 0);
+  PlayCursorSE(&dir, 2, kSoundCursor);
   const uint16_t buttons = MenuButtons();
   if (buttons & 1) {
-    PlaySE(1);
+    PlaySE(kSoundConfirm);
     const int row = g_Cursor.m_lpCur->nRow;
     m_nEditKind = row >= 0 && row < m_nItemCount ? m_nItemKind[row] : OPTION_EXIT;
     const EditRange range = RangeOf(m_nEditKind);
@@ -197,7 +197,7 @@ void cOptionScene::ChooseItem() {
       return;
     }
   } else if (buttons & 2) {
-    PlaySE(2);
+    PlaySE(kSoundCancel);
     g_SceneManager.m_nNextScene = SCENE_TITLE;
     m_nSubState = 0;
     m_nState = 2;
@@ -225,14 +225,14 @@ void cOptionScene::EditValue() {
     ApplyOption(m_nEditKind);
     DrawScreen();
   }
-  PlayCursorSE(&dir, 2, 0);
+  PlayCursorSE(&dir, 2, kSoundCursor);
   const uint16_t buttons = MenuButtons();
   if (buttons & 1) {
-    PlaySE(1);
+    PlaySE(kSoundConfirm);
     g_Cursor.Pop(1);
     m_nSubState = 1;
   } else if (buttons & 2) {
-    PlaySE(2);
+    PlaySE(kSoundCancel);
     *m_pEditValue = m_nEditOld;
     ApplyOption(m_nEditKind);
     g_Cursor.Pop(1);

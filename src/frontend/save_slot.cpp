@@ -8,6 +8,7 @@
 #include "graphics/font.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "records/kinds.h"
 #include "records/path_table.h"
 #include "records/progress_data.h"
 #include "records/ranking_data.h"
@@ -23,9 +24,6 @@ constinit const RecordField kSaveSlotFields[] = {
 
 constexpr int kStorySlotPathEntry = 41;  // user_data\story\Story
 constexpr int kChallengePathEntry = 42;  // user_data\challenge\Challenge.dat
-constexpr int kSoundError = 3;
-constexpr int kModeStory = 0;
-constexpr int kModeChallenge = 1;
 
 // The save time as the slot files store it (the layout of a SYSTEMTIME).
 // Under the virtual clock (headless runs) it is that clock's time from the
@@ -125,13 +123,13 @@ bool LoadStorySlot(int slot) {
     return false;
   }
   // The run keeps the slot number stored in its file.
-  ApplyLivesRule(g_Progress, kModeStory);
+  ApplyLivesRule(g_Progress, kGameModeStory);
   return true;
 }
 
 bool LoadChallenge() {
   if (!LoadProgressFile(g_szPathTable[kChallengePathEntry], false)) return false;
-  ApplyLivesRule(g_Progress, kModeChallenge);
+  ApplyLivesRule(g_Progress, kGameModeChallenge);
   return true;
 }
 

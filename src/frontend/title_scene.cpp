@@ -12,6 +12,7 @@
 #include "graphics/prim.h"
 #include "graphics/surface.h"
 #include "records/cmd_entry.h"
+#include "records/kinds.h"
 #include "records/progress_data.h"
 #include "records/system_data.h"
 #include "records/worldmap_data.h"
@@ -33,10 +34,6 @@ constexpr int kTitlePictures[] = {kTitleSheet, kGameModeSheet, kAccessorySheet, 
 
 constexpr int kSaveListX = 160, kSaveListY = 160;
 constexpr int kSaveListMaxRows = 10;
-constexpr int kStoryMode = 0;
-constexpr int kChallengeMode = 1;
-constexpr int kFreeStageMode = 2;
-constexpr int kReplayMode = 3;
 
 void SetGameMode(int mode) {
   g_SceneManager.m_nGameMode = mode;
@@ -62,7 +59,7 @@ void StartNewStory() {
   g_Progress.m_nMapX = g_WorldMap.m_nStartX;
   g_Progress.m_nMapY = g_WorldMap.m_nStartY;
   g_Progress.m_nWorld = 0;
-  SetStartLives(kStoryMode);
+  SetStartLives(kGameModeStory);
 }
 
 // ---- the title scene ------------------------------------------------------------
@@ -167,30 +164,30 @@ bool cTitleScene::RequestLoadReplay() { return SendWindowRequest(WM_T4_LOADREPLA
 void cTitleScene::StateMenu() {
   const uint16_t dir = MenuDir();
   g_Cursor.Move(dir, m_nMenuX, m_nMenuY, 0, 32, 1, m_nItemCount);
-  PlayCursorSE(&dir, 2, 0);
+  PlayCursorSE(&dir, 2, kSoundCursor);
   if (!(MenuButtons() & 1)) {
     DrawMenuFrame();
     return;
   }
-  PlaySE(1);
+  PlaySE(kSoundConfirm);
   const int row = g_Cursor.m_lpCur->nRow;
   const int kind = row >= 0 && row < m_nItemCount ? m_nItemKind[row] : TITLE_NEW_STORY;
   g_SceneManager.m_nTitleChoice = kind;
   int next;
   switch (kind) {
     case TITLE_NEW_STORY:
-      SetGameMode(kStoryMode);
+      SetGameMode(kGameModeStory);
       StartNewStory();
       next = SCENE_WORLDMAP;
       break;
     case TITLE_CONTINUE:
-      SetGameMode(kStoryMode);
+      SetGameMode(kGameModeStory);
       g_Cursor.Push(0);
       m_nState = 2;
       m_nSubState = 0;
       return;
     case TITLE_CHALLENGE:
-      SetGameMode(kChallengeMode);
+      SetGameMode(kGameModeChallenge);
       if (!LoadChallenge()) {
         g_Progress.Reset();
         // A damaged System.dat may hold a negative count: no stages then.
@@ -200,7 +197,7 @@ void cTitleScene::StateMenu() {
       next = SCENE_CHALLENGE;
       break;
     case TITLE_FREE_STAGE:
-      SetGameMode(kFreeStageMode);
+      SetGameMode(kGameModeFreeStage);
       if (!RequestStageFile()) {
         DrawMenuFrame();
         return;
@@ -208,7 +205,7 @@ void cTitleScene::StateMenu() {
       next = SCENE_GAME;
       break;
     case TITLE_REPLAY:
-      SetGameMode(kReplayMode);
+      SetGameMode(kGameModeReplay);
       if (!RequestLoadReplay()) {
         DrawMenuFrame();
         return;
@@ -242,19 +239,19 @@ void cTitleScene::StateSaveList() {
   const uint16_t dir = MenuDir();
   const uint16_t buttons = MenuButtons();
   g_Cursor.MoveList(dir, 1, &m_nListTop, kSaveListY, 16, kSaveListX, m_nListRows, slots, 1);
-  PlayCursorSE(&dir, 3, 0);
+  PlayCursorSE(&dir, 3, kSoundCursor);
   if (buttons & 1) {
     const int row = g_Cursor.m_lpCur->nRow;
     if (!g_vecSaveSlot.At(row).m_bExists) {
-      PlaySE(3);
+      PlaySE(kSoundError);
     } else if (LoadStorySlot(row)) {
-      PlaySE(1);
+      PlaySE(kSoundConfirm);
       g_SceneManager.m_nNextScene = SCENE_WORLDMAP;
       m_nState = 3;
       return;
     }
   } else if (buttons & 2) {
-    PlaySE(2);
+    PlaySE(kSoundCancel);
     // The menu cursor comes back where it was before the list opened.
     g_Cursor.Pop(1);
     m_nState = 1;

@@ -4,6 +4,7 @@
 // state 0 fades in from black and whose last state fades out and then hands
 // over to the scene the menu asked for (frontend/menu_scene.h).
 #pragma once
+#include "records/kinds.h"
 #include "stage/scene.h"
 
 // ---- starting a run from the title -------------------------------------------
@@ -13,18 +14,6 @@
 void StartNewStory();
 
 // ---- the title scene ------------------------------------------------------------
-
-// Title item kinds: the index of the entry in the project's title menu.
-enum : int {
-  TITLE_NEW_STORY = 0,
-  TITLE_CONTINUE = 1,
-  TITLE_CHALLENGE = 2,
-  TITLE_FREE_STAGE = 3,
-  TITLE_REPLAY = 4,
-  TITLE_OPTIONS = 5,
-  TITLE_QUIT = 6,
-  TITLE_ITEM_KINDS = 7,
-};
 
 class cTitleScene : public cScene {
  public:

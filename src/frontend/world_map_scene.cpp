@@ -13,6 +13,7 @@
 #include "graphics/display.h"
 #include "graphics/fill.h"
 #include "graphics/font.h"
+#include "records/kinds.h"
 #include "records/progress_data.h"
 #include "records/ranking_data.h"
 #include "records/stage_data.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kStoryMode = 0;
 constexpr int kMusicSlot = 1;
 // The pictures in their load order: background, chips, node icons,
 // accessories, window skin, and the work surface holding the composed map.
@@ -48,7 +48,6 @@ constexpr int kInfoCentreX = 304;
 
 constexpr int kDirLeft = 1, kDirRight = 2, kDirUp = 4, kDirDown = 8;
 constexpr int kButtonConfirm = 1, kButtonCancel = 2, kButtonRanking = 4, kButtonRankingKind = 8;
-constexpr int kSoundCursor = 0, kSoundConfirm = 1, kSoundCancel = 2, kSoundOpenMenu = 4, kSoundRanking = 6;
 
 int CommonVariable(int n) {
   const cCheckedVector<int>& v = g_Progress.m_vecVar;
@@ -141,11 +140,11 @@ void cWorldMapScene::StartMapStage() {
   p.m_nStageNo = e.m_nClearFlag;
   if (g_SystemData.m_bKeepLives) {
     // The record's lives carry over; stage play takes one on entering.
-    p.m_nStartLives = g_SystemData.m_vecInfiniteLives.At(kStoryMode)
+    p.m_nStartLives = g_SystemData.m_vecInfiniteLives.At(kGameModeStory)
                           ? kUnlimitedLives
                           : static_cast<int>(std::min<int64_t>(int64_t{p.m_nLives} + 1, INT32_MAX));
   } else {
-    p.m_nStartLives = g_SystemData.m_vecStartLives.At(kStoryMode);
+    p.m_nStartLives = g_SystemData.m_vecStartLives.At(kGameModeStory);
   }
 }
 
@@ -182,7 +181,7 @@ void cWorldMapScene::Enter() {
 
   if (g_Progress.m_bAutoSave && g_SceneManager.m_nPrevScene == SCENE_GAME && g_Progress.m_nSaveSlot >= 0 &&
       !SaveStorySlot(g_Progress.m_nSaveSlot))
-    PlaySE(3);
+    PlaySE(kSoundError);
 
   ComposeMap();
   m_nSubState = 0;
@@ -274,7 +273,7 @@ void cWorldMapScene::DrawFrame(int info) {
   }
 
   if (info && IsPlayable()) {
-    if (RankingOn(kStoryMode) && g_Progress.m_bShowRanking)
+    if (RankingOn(kGameModeStory) && g_Progress.m_bShowRanking)
       if (DDSURFACEDATA* ranking = SceneSurface())
         DDBlt(&BackBuffer, kRankingX, kRankingY, kRankingW, kRankingH, ranking, 0, 0, 1);
     const bool best = g_SystemData.m_bMapShowScore && m_nBestScore > 0;
@@ -289,8 +288,8 @@ void cWorldMapScene::DrawFrame(int info) {
 
 void cWorldMapScene::HandleRankingKeys(uint16_t buttons) {
   if (buttons & kButtonRanking) {
-    if (RankingOn(kStoryMode)) {
-      PlaySE(kSoundRanking);
+    if (RankingOn(kGameModeStory)) {
+      PlaySE(kSoundRankingKind);
       g_Progress.m_bShowRanking = g_Progress.m_bShowRanking ? 0 : 1;
     } else {
       g_Progress.m_bShowRanking = 0;
@@ -298,9 +297,9 @@ void cWorldMapScene::HandleRankingKeys(uint16_t buttons) {
     RedrawRanking();
   }
   if (buttons & kButtonRankingKind) {
-    if (g_SystemData.CountSetFlags(kStoryMode) >= 2) {
-      PlaySE(kSoundRanking);
-      g_Progress.StepRankingKind(kStoryMode, 1);
+    if (g_SystemData.CountSetFlags(kGameModeStory) >= 2) {
+      PlaySE(kSoundRankingKind);
+      g_Progress.StepRankingKind(kGameModeStory, 1);
     }
     RedrawRanking();
   }

@@ -8,6 +8,7 @@
 #include "graphics/builtin_tables.h"
 #include "graphics/fill.h"
 #include "graphics/font.h"
+#include "records/kinds.h"
 #include "records/progress_data.h"
 #include "records/system_data.h"
 #include "services/log.h"
@@ -36,7 +37,6 @@ constexpr int kTextNoSlot = 16;    // "保存先が不明です！…"
 constexpr int kTextToTitle = 17;   // "タイトルへ戻る", "やっぱりやめる"
 
 constexpr int kButtonConfirm = 1, kButtonCancel = 2;
-constexpr int kSoundCursor = 0, kSoundConfirm = 1, kSoundCancel = 2, kSoundError = 3, kSoundSaved = 5;
 
 // Every slot file has a header, so the list always has this many rows.
 constexpr int kVisibleSlots = 10;

@@ -11,6 +11,7 @@
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/shot.h"
+#include "records/kinds.h"
 #include "records/progress_data.h"
 #include "records/stage_data.h"
 #include "stage/game_scene.h"
@@ -19,12 +20,6 @@ namespace {
 
 constexpr int kMaxDamage = 999999;
 constexpr int kMaxScore = 999999;
-
-constexpr int kTriggerDamaged = 1;
-constexpr int kTriggerImpacted = 2;
-constexpr int kTriggerDeath = 3;
-constexpr int kTriggerDealtDamage = 18;
-constexpr int kTriggerDealtImpact = 19;
 
 // A positive attack is softened by the defence and bounded; zero or a
 // negative attack passes unchanged, so that a negative one heals. Computed

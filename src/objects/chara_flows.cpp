@@ -13,6 +13,7 @@
 #include "platform/numeric.h"
 #include "records/cmd_kinds.h"
 #include "records/database.h"
+#include "records/kinds.h"
 #include "services/log.h"
 #include "stage/game_scene.h"
 
@@ -367,7 +368,6 @@ void SetupJumpCmd(cCmdState& state, cCharaBase& chara) {
 }
 
 int cCharaBase::StepFlows(int dying, int vanishCheck) {
-  constexpr int kTriggerDeath = 3;
   for (int i = 0; i < m_vecFlowState.Size(); ++i) {
     cFlowState& s = m_vecFlowState[static_cast<size_t>(i)];
     if (!s.m_bRunning) continue;

@@ -9,6 +9,7 @@
 #include "objects/chara_base.h"
 #include "objects/shot.h"
 #include "platform/numeric.h"
+#include "records/kinds.h"
 #include "stage/block_cell.h"
 #include "stage/game_scene.h"
 
@@ -129,9 +130,9 @@ void cCharaBase::OnLand() {
   if (m_nTeam != 0) m_bJumpBlocked = 0;
   m_dY -= (TruncToInt(m_dBottom) & 31) + 1;
   OnMovedY();
-  RunFlowsByTrigger(9);
-  RunFlowsByTrigger(13);
-  RunFlowsByTrigger(15);
+  RunFlowsByTrigger(kTriggerBlock);
+  RunFlowsByTrigger(kTriggerBlockVertical);
+  RunFlowsByTrigger(kTriggerBlockBelow);
 }
 
 void cCharaBase::OnHitCeiling() {
@@ -143,9 +144,9 @@ void cCharaBase::OnHitCeiling() {
   m_dAY = 0;
   m_dY += 32 - (TruncToInt(m_dY) & 31);
   OnMovedY();
-  RunFlowsByTrigger(9);
-  RunFlowsByTrigger(13);
-  RunFlowsByTrigger(14);
+  RunFlowsByTrigger(kTriggerBlock);
+  RunFlowsByTrigger(kTriggerBlockVertical);
+  RunFlowsByTrigger(kTriggerBlockAbove);
 }
 
 void cCharaBase::OnHitStop(int setHit) {

@@ -7,13 +7,13 @@
 #include "flow/flow_records.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"
+#include "records/kinds.h"
 #include "records/system_data.h"
 #include "services/input.h"
 #include "stage/game_scene.h"
 
 namespace {
 
-constexpr int kTriggerAlways = 0;
 constexpr int kMaxRunPos = cInput::kPressRuns - 1;
 
 // The project's switches of the trigger marks and the key order.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "records/kinds.h"
 #include "records/stage_data.h"
 #include "records/system_data.h"
 #include "records/worldmap_data.h"
@@ -107,8 +108,6 @@ void CopyTemplateKind(int k, const cCharaData& from, cCharaData& to) {
 
 bool CarrySwitch(int k) { return g_SystemData.m_vecCarryFlag.At(k) != 0; }
 
-// The game modes of System.dat's per-mode lists.
-enum : int { kModeStory = 0, kModeChallenge = 1, kModeFree = 2, kModeReplay = 3 };
 }  // namespace
 
 cProgressData::cProgressData() { Reset(); }
@@ -263,16 +262,16 @@ int cProgressData::RestoreStageStart(int all, int gameMode) {
     return 1;
   }
   int restore = 0;
-  if (gameMode == kModeReplay) {
+  if (gameMode == kGameModeReplay) {
     // A replay plays back from the variables it was recorded with.
     restore = 1;
   } else if (g_bCmdLineStage) {
     restore = g_SystemData.m_bRestoreTest;
   } else {
     switch (gameMode) {
-      case kModeStory: restore = g_SystemData.m_bRestoreStory; break;
-      case kModeChallenge: restore = g_SystemData.m_bRestoreChallenge; break;
-      case kModeFree: restore = g_SystemData.m_bRestoreFree; break;
+      case kGameModeStory: restore = g_SystemData.m_bRestoreStory; break;
+      case kGameModeChallenge: restore = g_SystemData.m_bRestoreChallenge; break;
+      case kGameModeFreeStage: restore = g_SystemData.m_bRestoreFree; break;
       default: break;
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "records/kinds.h"
 #include "records/path_table.h"
 #include "records/progress_data.h"
 #include "services/log.h"
@@ -94,7 +95,7 @@ int MakeRankingFileName(std::string& out, int mode, const std::string& stem, int
   out.clear();
   if (mode < 0 || mode > 2) return 0;
   std::string name = stem;
-  if (mode == 0) AppendMapPosition(name, mapStage, x, y);
+  if (mode == kGameModeStory) AppendMapPosition(name, mapStage, x, y);
   StripPath(name);
   FormatString(&out, "%s%s%s", g_szPathTable[kFirstRankingFolder + mode], name.c_str(), g_szExtTable[kRankingExtension]);
   return 1;

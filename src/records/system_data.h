@@ -129,30 +129,30 @@ class cSystemData : public cRecordOf<cSystemData> {
   cCheckedVector<BYTE> m_vecBgmLoop;
   cCheckedVector<std::string> m_vecText;
   cCheckedVector<cSystemOptionData> m_vecStartOption;
-  int m_bCompat214 = 0;
-  int m_bCompat261 = 0;
+  int m_bCompat214 = 0;  // on: scrolling does not carry scroll-locked charas and shots along
+  int m_bCompat261 = 0;  // on: a scale change keeps the collision box bottom, not the image foot line, in place
   int m_bKeepDeadChara = 0;
   int m_bGraphicOffset = 0;
   int m_nCycleStep = 0;
   int m_bPaletteCycle = 0;
-  int m_bCompat525 = 0;
-  int m_bCompat555 = 0;
-  int m_bCompat637 = 0;
-  int m_bCompat669 = 0;
-  int m_bCompat677 = 0;
-  int m_bCompat695 = 0;
-  int m_bCompat697 = 0;
-  int m_bCompat721 = 0;
-  int m_bCompat728 = 0;
-  int m_bCompat733 = 0;
-  int m_bCompat744 = 0;
-  int m_bCompat749 = 0;
-  int m_bCompat752 = 0;
-  int m_bCompat763a = 0;
-  int m_bCompat763b = 0;
-  int m_bCompat768 = 0;
-  int m_bCompat773 = 0;
-  int m_bCompat696 = 0;
+  int m_bCompat525 = 0;  // on: no triggered-this-frame mark: a flow may start twice in one frame
+  int m_bCompat555 = 0;  // on: the columns of the "落雷" shot formation are packed together
+  int m_bCompat637 = 0;  // on: a summon-proof cell refuses every block summon, whatever its conditions
+  int m_bCompat669 = 0;  // on: a key sequence step may match while the next step already matches (loose key order)
+  int m_bCompat677 = 0;  // on: a rising object also lands on a block it meets
+  int m_bCompat695 = 0;  // on: a negative command duration from the move settings stays negative
+  int m_bCompat697 = 0;  // on: the before-stage flows run without first refreshing which charas are active
+  int m_bCompat721 = 0;  // on: the warp direction reads the chara's own flying flag; off: every direction counts
+  int m_bCompat728 = 0;  // on: the charge move takes its angle by the older formula
+  int m_bCompat733 = 0;  // on: the vertical area test uses the plain collision box, not the image bottom
+  int m_bCompat744 = 0;  // on (with 525 off): the triggered-this-frame mark is set before the running test
+  int m_bCompat749 = 0;  // on: the jump command starts at once or not at all (no waiting for the ground)
+  int m_bCompat752 = 0;  // stored for run-code statements of older files; nothing in the player reads it
+  int m_bCompat763a = 0;  // on: each victim's contact hit flows run right after its own damage, not after both
+  int m_bCompat763b = 0;  // on: a shot without attack, impact and item only fires triggers, skipping the damage step
+  int m_bCompat768 = 0;  // on: a placed or summoned clone keeps its home position without its clone offset
+  int m_bCompat773 = 0;  // on: the straight move keeps the velocity of a locked axis
+  int m_bCompat696 = 0;  // stored for older files; nothing in the player reads it
   int m_nD3DDepth = 0;  // 0 32-bit, 1 16-bit
   int m_nDDDepth = 0;   // 0 32-bit, 1 16-bit, 2 8-bit
   // Ranking names (and the English header) are drawn without the glyph

@@ -5,19 +5,11 @@
 #include "objects/chara.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"
+#include "records/kinds.h"
 #include "services/log.h"
 #include "stage/game_scene.h"
 
 namespace {
-
-// Flow triggers of block charas: on the object touching them, and on the
-// carrier while something rides it.
-enum : int {
-  kTriggerTouchBlockChara = 5,
-  kTriggerOnBlockChara = 6,
-  kTriggerRiddenByHero = 16,
-  kTriggerRiddenByChara = 17,
-};
 
 struct BOX {
   double l, t, r, b;

@@ -8,6 +8,7 @@
 #include "objects/chara_base.h"
 #include "objects/hero.h"
 #include "platform/numeric.h"
+#include "records/kinds.h"
 #include "records/stage_data.h"
 #include "records/system_data.h"
 #include "services/log.h"
@@ -22,15 +23,6 @@ namespace {
 struct PROBE {
   int nIndex = 0;
   int nKind = -1;
-};
-
-// Flow triggers raised by wall contacts (landing and ceilings raise their
-// own).
-enum : int {
-  kTriggerBlock = 9,
-  kTriggerBlockSide = 10,
-  kTriggerBlockLeft = 11,
-  kTriggerBlockRight = 12,
 };
 
 constexpr int kViewWidth = 640;

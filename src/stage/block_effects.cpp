@@ -9,13 +9,13 @@
 #include "objects/item.h"
 #include "records/block_data.h"
 #include "records/item_data.h"
+#include "records/kinds.h"
 #include "services/sound.h"
 #include "stage/block_cell.h"
 #include "stage/game_scene.h"
 
 namespace {
 
-constexpr int kSoundJumpBlock = 10;
 // Frames an item block waits before it gives its item again.
 constexpr int kBlockItemFrames = 60;
 // A temporary item needs a number other than 0 to be applied at all; it

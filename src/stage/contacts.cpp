@@ -10,6 +10,7 @@
 #include "objects/item.h"
 #include "objects/shot.h"
 #include "records/item_data.h"
+#include "records/kinds.h"
 #include "records/stage_data.h"
 #include "records/system_data.h"
 #include "services/sound.h"
@@ -17,16 +18,7 @@
 
 namespace {
 
-constexpr int kSoundHit = 7;
-constexpr int kSoundHeroDeath = 8;
-constexpr int kSoundCharaDeath = 9;
 
-constexpr int kTriggerTouchChara = 4;
-constexpr int kTriggerShotHit = 7;
-constexpr int kTriggerItemTouch = 8;
-constexpr int kTriggerAttackLanded = 20;
-
-constexpr int kStateStageEnd = 4;
 constexpr int kOperatorPlayer = 0;
 constexpr int kOperatorComputer = 1;
 
@@ -104,14 +96,14 @@ int cGameScene::KillCharaAndSettle(cCharaBase* chara) {
   const int r = KillChara(chara);
   if (r == 1) {
     BeginStageEnd();
-    m_nState = kStateStageEnd;
+    m_nState = kPlayStateStageClear;
     m_nSubState = 0;
   } else if (r == 2) {
     PlaySE(kSoundHeroDeath);
     cHero* hero = FirstHero();
     if (hero && hero->Die() == 1) {
       BeginStageEnd();
-      m_nState = kStateStageEnd;
+      m_nState = kPlayStateStageClear;
       m_nSubState = 0;
     }
   }
@@ -124,7 +116,7 @@ int cGameScene::CheckHeroDeath() {
     PlaySE(kSoundHeroDeath);
     if (hero->Die() == 1) {
       BeginStageEnd();
-      m_nState = kStateStageEnd;
+      m_nState = kPlayStateStageClear;
       m_nSubState = 0;
     }
     return 1;

@@ -4,16 +4,15 @@
 #include "graphics/surface.h"
 #include "objects/chara.h"
 #include "objects/hero.h"
+#include "records/kinds.h"
 #include "records/system_data.h"
 #include "stage/game_scene.h"
 
 namespace {
 
-constexpr int kDistanceCond = 7;
-
 void DrawDistanceConds(cCharaBase& c, const std::vector<cCond>& conds, DDSURFACEDATA* t, int counter) {
   for (const cCond& cond : conds)
-    if (cond.m_byKind == kDistanceCond) c.DrawOverlayMark(t, cond, counter);
+    if (cond.m_byKind == kCondDistance) c.DrawOverlayMark(t, cond, counter);
 }
 
 void DrawCharaOverlays(cCharaBase& c, DDSURFACEDATA* t, int counter) {

@@ -16,6 +16,7 @@
 #include "objects/hero.h"
 #include "objects/sprite_source.h"
 #include "platform/numeric.h"
+#include "records/kinds.h"
 #include "records/progress_data.h"
 #include "records/stage_data.h"
 #include "records/system_data.h"
@@ -39,8 +40,6 @@ constexpr int kAccessorySheet = 49;   // "bmp\Accessory.bmp": icons and gauges
 constexpr int kWordSheet = 51;        // "bmp\Word.bmp": the large digits
 constexpr int kFirstBackground = 55;  // backgrounds 1 to 8
 constexpr int kBackgroundCount = 8;
-
-constexpr int kTimeWarningSound = 13;
 
 // Status entries.
 enum : int { kStatusScore = 0, kStatusStageScore = 1, kStatusLife = 2, kStatusSP = 3, kStatusLives = 4 };
@@ -338,7 +337,7 @@ void cGameScene::DrawTimeLimit(DDSURFACEDATA* target, int warn) {
   // by, so the warning sounds once a second.
   if (warn && m_nTimeLimit >= 1 && m_nTimeLimit <= g_Stage.m_nTimeWarning &&
       CountFrames(2, 0))
-    PlaySE(kTimeWarningSound);
+    PlaySE(kSoundTimeWarning);
 }
 
 // ---- screen tint -------------------------------------------------------------------

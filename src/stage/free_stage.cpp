@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "records/kinds.h"
 #include "services/game_threads.h"
 #include "records/progress_data.h"
 #include "records/stage_data.h"
@@ -9,10 +10,6 @@
 #include "services/log.h"
 #include "services/strings.h"
 #include "stage/stage_load.h"
-
-namespace {
-constexpr int kFreePlayMode = 2;  // the game mode of System.dat's lives lists
-}
 
 int StartFreeStage(const char* path, int numbered) {
   std::string stage = path ? path : "";
@@ -26,10 +23,10 @@ int StartFreeStage(const char* path, int numbered) {
   if (!LoadPlayStage(stage, numbered, &g_StageStart)) return 0;
   g_Progress.m_nStageNo = 1;
   g_Progress.m_nStageCount = 1;
-  if (g_bCmdLineStage || g_SystemData.m_vecInfiniteLives.At(kFreePlayMode)) {
+  if (g_bCmdLineStage || g_SystemData.m_vecInfiniteLives.At(kGameModeFreeStage)) {
     g_Progress.m_nStartLives = g_Progress.m_nLives = kUnlimitedLives;
   } else {
-    g_Progress.m_nStartLives = g_SystemData.m_vecStartLives.At(kFreePlayMode);
+    g_Progress.m_nStartLives = g_SystemData.m_vecStartLives.At(kGameModeFreeStage);
     g_Progress.m_nLives = g_Progress.m_nStartLives - 1;
   }
   AbsToRelPath(stage);

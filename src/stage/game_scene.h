@@ -12,6 +12,7 @@
 #include "records/checked.h"
 #include "records/cmd_entry.h"
 #include "records/effect_state.h"
+#include "records/kinds.h"
 #include "stage/scene.h"
 #include "stage/scroll_axis.h"
 
@@ -36,7 +37,7 @@ struct DDSURFACEDATA;
 
 // The modal-wait record of the play scene: what PauseThreadProc waits for.
 struct WAITINFO {
-  int nMode = 0;      // 0 game wait, 1 message, 2 effect, 3 picture
+  int nMode = 0;      // a WaitMode: game wait, message, effect or picture
   int nKeyDelay = 0;  // frames in which keys are ignored
   int bKeyWait = 0;   // end on a new press of the first button
   int nFrames = 0;    // without a key wait: frames to wait
@@ -47,7 +48,7 @@ struct WAITINFO {
     bKeyWait = keyWait;
     nFrames = frames;
     nLast = 0;
-    nKeyDelay = (keyWait != 0 && mode == 1 && continuing == 0) ? 10 : 0;
+    nKeyDelay = (keyWait != 0 && mode == kWaitMessage && continuing == 0) ? 10 : 0;
   }
 };
 
@@ -77,7 +78,7 @@ class cGameScene : public cScene, public SCREENTINT {
   ~cGameScene() override;
 
   // ===== the scene and its states (game_scene.cpp, play_states.cpp) =====
-  int m_nState = -1;       // 0..7; -1: the next update enters the scene
+  int m_nState = -1;       // a PlayState (records/kinds.h); -1: the next update enters the scene
   int m_nSubState = 0;     // 0 the first frame of a state
   int m_nSavedState = 0;   // where the pause menu returns to
   int m_nSavedSubState = 0;

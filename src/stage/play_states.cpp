@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "records/cmd_entry.h"
+#include "records/kinds.h"
 #include "records/option_data.h"
 #include "records/progress_data.h"
 #include "records/ranking_data.h"
@@ -158,20 +159,20 @@ void cGameScene::ReleaseEnteredSurfaces() {
 
 void cGameScene::Update() {
   if (m_bFailed) return;
-  if (m_nState == -1) {
+  if (m_nState == kPlayStateEnter) {
     Enter();
     if (m_bFailed) return;
-    m_nState = 0;
+    m_nState = kPlayStateFadeIn;
   }
   switch (m_nState) {
-    case 0: FadeIn(); break;
-    case 1: StateReady(); break;
-    case 2: StatePlay(); break;
-    case 3: StatePause(); break;
-    case 4: StateStageClear(); break;
-    case 5: StateRetryQuery(); break;
-    case 6: StateGameOver(); break;
-    case 7: FadeOut(); break;
+    case kPlayStateFadeIn: FadeIn(); break;
+    case kPlayStateReady: StateReady(); break;
+    case kPlayStatePlay: StatePlay(); break;
+    case kPlayStatePause: StatePause(); break;
+    case kPlayStateStageClear: StateStageClear(); break;
+    case kPlayStateRetryQuery: StateRetryQuery(); break;
+    case kPlayStateGameOver: StateGameOver(); break;
+    case kPlayStateFadeOut: FadeOut(); break;
     default: break;
   }
 }
@@ -211,24 +212,24 @@ void cGameScene::Enter() {
 
 void cGameScene::FadeIn() {
   Draw(0, 1, 0, 1);
-  if (DDFadeIn(g_PaletteWork, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeSpeed, g_Palette, 0)) m_nState = 1;
+  if (DDFadeIn(g_PaletteWork, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeSpeed, g_Palette, 0)) m_nState = kPlayStateReady;
 }
 
 void cGameScene::StateReady() {
-  if (g_SceneManager.m_nTitleChoice == 4 && TakeReplayReloadFailure()) {
+  if (g_SceneManager.m_nTitleChoice == TITLE_REPLAY && TakeReplayReloadFailure()) {
     // The watched replay could not be read again: back to the title.
     Draw(0, 1, 0, 1);
     SetCursorRow(g_SceneManager.m_nTitleChoice);
     g_SceneManager.m_nNextScene = SCENE_TITLE;
     m_nSubState = 0;
-    m_nState = 7;
+    m_nState = kPlayStateFadeOut;
     return;
   }
   Draw(0, 1, 0, 1);
   if (!(g_bTestPlay && g_bCmdLineStage)) {
     // The replay banner stands where the stage-number banner would; the
     // start banner follows either.
-    if (g_SceneManager.m_nTitleChoice == 4) {
+    if (g_SceneManager.m_nTitleChoice == TITLE_REPLAY) {
       if (++m_nBannerCount < 80) {
         DrawBanner(0, 32, 128, 256, 224);
         return;
@@ -245,7 +246,7 @@ void cGameScene::StateReady() {
   }
   if (!Player.empty()) Player[0].m_Anime.SetPattern(Player[0].m_bScrollLock ? 2 : 0, 0);
   m_nBannerCount = 0;
-  m_nState = 2;
+  m_nState = kPlayStatePlay;
 }
 
 void cGameScene::StatePause() {
@@ -254,13 +255,13 @@ void cGameScene::StatePause() {
   m_vecPauseMenu.clear();
   for (int i = 0; i < 4; ++i) m_vecPauseMenu.push_back(cCmd(1, g_SystemData.m_vecText.At(19 + i)));
   const int mode = g_SceneManager.m_nGameMode;
-  if (mode == 0) {
+  if (mode == kGameModeStory) {
     const int stage = g_Progress.m_nStageNo;
     const int cleared =
         stage >= 0 && static_cast<size_t>(stage) < g_Progress.m_vecWorldFlag.size() && g_Progress.m_vecWorldFlag[static_cast<size_t>(stage)];
     if (!(g_SystemData.m_bPauseRetryStory && cleared)) m_vecPauseMenu[2].m_bEnable = 0;
     if (!(g_SystemData.m_bPauseMapStory && cleared)) m_vecPauseMenu[3].m_bEnable = 0;
-  } else if (mode == 1) {
+  } else if (mode == kGameModeChallenge) {
     const int pair = g_Progress.m_nStageNo - 1;
     const int played = pair >= 0 && static_cast<size_t>(pair) < g_Progress.m_vecChallenge.size() &&
                        g_Progress.m_vecChallenge[static_cast<size_t>(pair)].m_nFirst != 0;
@@ -275,13 +276,13 @@ void cGameScene::StatePause() {
   MENUANCHOR& anchor = g_ptMenuAnchor[0];
   anchor.x = GetCmdMenuLeft(320, m_vecPauseMenu);
   g_Cursor.Move(in->m_wDir, anchor.x, anchor.y, 0, 16, 1, cCmd::GetCmdCount(m_vecPauseMenu));
-  PlayCursorSE(&in->m_wDir, 2, 0);
+  PlayCursorSE(&in->m_wDir, 2, kSoundCursor);
 
   if (in->m_wButton & 1) {
     switch (cCmd::GetCmdNum(CursorRow(), m_vecPauseMenu)) {
       case 0:  // quit
-        PlaySE(1);
-        m_nState = 7;
+        PlaySE(kSoundConfirm);
+        m_nState = kPlayStateFadeOut;
         if (g_bCmdLineStage) {
           PostClose();
         } else {
@@ -291,33 +292,33 @@ void cGameScene::StatePause() {
         }
         return;
       case 1:  // continue
-        PlaySE(1);
+        PlaySE(kSoundConfirm);
         m_bButtonLock = 1;
         m_nState = m_nSavedState;
         m_nSubState = m_nSavedSubState;
         return;
       case 2:  // retry
-        PlaySE(1);
+        PlaySE(kSoundConfirm);
         m_bButtonLock = 1;
         g_Progress.RestoreStageStart(1, g_SceneManager.m_nGameMode);
         SetStage(1, 0);
-        m_nState = 1;
+        m_nState = kPlayStateReady;
         m_nSubState = 0;
         return;
       case 3:  // back to the map
-        PlaySE(1);
+        PlaySE(kSoundConfirm);
         m_bButtonLock = 1;
         g_Progress.RestoreStageStart(0, g_SceneManager.m_nGameMode);
         g_Progress.m_bBackToMap = 1;
         g_SceneManager.m_nNextScene = SCENE_WORLDMAP;
         m_nSubState = 0;
-        m_nState = 7;
+        m_nState = kPlayStateFadeOut;
         return;
       default: break;
     }
   }
   if (in->m_wButton & 2) {
-    PlaySE(2);
+    PlaySE(kSoundCancel);
     m_bButtonLock = 1;
     m_nState = m_nSavedState;
     m_nSubState = m_nSavedSubState;
@@ -334,7 +335,7 @@ void cGameScene::StateStageClear() {
   if (!skip) {
     if (CheckPauseKey()) {
       m_nSubState = 0;
-      m_nState = 3;
+      m_nState = kPlayStatePause;
       return;
     }
     if (CheckReplayKeys()) return;
@@ -357,12 +358,12 @@ void cGameScene::StateStageClear() {
       if (m_bRankingPossible && !manual)
         EnterRanking();
       else
-        PlaySE(1);
+        PlaySE(kSoundConfirm);
     }
     g_SceneManager.m_nNextScene = GoToNextStage();
     m_nBannerCount = 0;
     m_nSubState = 0;
-    m_nState = 7;
+    m_nState = kPlayStateFadeOut;
     return;
   }
 
@@ -399,17 +400,17 @@ void cGameScene::StateRetryQuery() {
   MENUANCHOR& anchor = g_ptMenuAnchor[1];
   anchor.x = g_SystemData.GetSystemMenuLeft(320, 23, 2, 1);
   g_Cursor.Move(in->m_wDir, anchor.x, anchor.y, 0, 16, 1, 2);
-  PlayCursorSE(&in->m_wDir, 2, 0);
+  PlayCursorSE(&in->m_wDir, 2, kSoundCursor);
   if (in->m_wButton & 1) {
-    PlaySE(1);
+    PlaySE(kSoundConfirm);
     if (CursorRow() == 0) {
       SetStage(1, 0);
-      m_nState = 1;
+      m_nState = kPlayStateReady;
     } else {
       g_Progress.m_bBackToMap = 1;
       g_SceneManager.m_nNextScene = SCENE_WORLDMAP;
       m_nSubState = 0;
-      m_nState = 7;
+      m_nState = kPlayStateFadeOut;
     }
     return;
   }
@@ -421,15 +422,15 @@ void cGameScene::StateRetryQuery() {
 void cGameScene::StateGameOver() {
   if (CheckPauseKey()) {
     m_nSubState = 0;
-    m_nState = 3;
+    m_nState = kPlayStatePause;
     return;
   }
   if (CheckReplayKeys()) return;
   cInput* in = Player0Input();
   if (in && (in->m_wButton & 1)) {
-    PlaySE(1);
+    PlaySE(kSoundConfirm);
     g_SceneManager.m_nNextScene = SCENE_TITLE;
-    m_nState = 7;
+    m_nState = kPlayStateFadeOut;
     return;
   }
   Draw(0, 1, 0, 1);
@@ -444,18 +445,18 @@ void cGameScene::FadeOut() {
   // stage is already loaded and the run (score, lives) goes on into it;
   // starting that file afresh would make it a single stage and the series
   // would never reach its third.
-  if (g_SceneManager.m_nTitleChoice == 3 && !g_bChallengePlay && !(g_Progress.m_nSeriesNo && !g_bCmdLineStage)) {
+  if (g_SceneManager.m_nTitleChoice == TITLE_FREE_STAGE && !g_bChallengePlay && !(g_Progress.m_nSeriesNo && !g_bCmdLineStage)) {
     const std::string path = g_Stage.m_strPath;
     if (!StartFreeStage(path.c_str(), 0)) PostClose();
   }
   g_SceneManager.m_nFps = 60;
   g_SceneManager.m_nScene = g_SceneManager.m_nNextScene;
   g_SceneManager.m_nPrevScene = SCENE_GAME;
-  m_nState = -1;
+  m_nState = kPlayStateEnter;
 }
 
 void cGameScene::ResetPlayState() {
-  const int replaying = g_SceneManager.m_nTitleChoice == 4;
+  const int replaying = g_SceneManager.m_nTitleChoice == TITLE_REPLAY;
   if (!replaying) g_Progress.SetStageEntryVariable();
   g_Progress.m_nLives = g_Progress.m_nStartLives;
   g_Progress.m_nScoreGained = 0;
@@ -495,7 +496,7 @@ int cGameScene::UseLife() {
 
 int cGameScene::CheckPauseKey() {
   if (!plat::IsKeyDown(VK_SPACE)) return 0;
-  PlaySE(4);
+  PlaySE(kSoundOpenMenu);
   m_nSavedState = m_nState;
   m_nSavedSubState = m_nSubState;
   return 1;
@@ -575,7 +576,7 @@ unsigned PauseThreadProc(void* arg) {
       --wait.nKeyDelay;
     } else if (wait.bKeyWait) {
       if ((buttons & 1) && !(prevButtons & 1)) {
-        PlaySE(wait.nMode == 1 ? 12 : 1);
+        PlaySE(wait.nMode == kWaitMessage ? kSoundMessageKey : kSoundConfirm);
         scene->m_bButtonLock = 1;
         scene->m_bMesClosed = 1;
         break;
@@ -610,11 +611,11 @@ unsigned RankingThreadProc(void* arg) {
     input[0].ApplyTrigger(0);
     input[0].ApplyRepeat();
     if (input[0].m_wButton & 1) {
-      PlaySE(1);
+      PlaySE(kSoundConfirm);
       return 1;
     }
     if ((input[0].m_wButton & 8) && g_SystemData.CountSetFlags(g_SceneManager.m_nGameMode) >= 2) {
-      PlaySE(6);
+      PlaySE(kSoundRankingKind);
       g_Progress.StepRankingKind(g_SceneManager.m_nGameMode, 1);
     }
     scene->Draw(0, 1, 0, 1);

@@ -14,6 +14,7 @@
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/message.h"
+#include "records/kinds.h"
 #include "services/strings.h"
 #include "stage/hbt_palette.h"
 #include "objects/shot.h"
@@ -118,7 +119,7 @@ void cGameScene::StatePlay() {
   }
   if (CheckPauseKey()) {
     m_nSubState = 0;
-    m_nState = 3;
+    m_nState = kPlayStatePause;
     return;
   }
   if (CheckReplayKeys()) return;
@@ -126,7 +127,7 @@ void cGameScene::StatePlay() {
 
   if (!g_vecInput.empty()) {
     cInput& in = g_vecInput[0];
-    if (g_SceneManager.m_nTitleChoice != 4) {
+    if (g_SceneManager.m_nTitleChoice != TITLE_REPLAY) {
       ApplyInputLocks(in);
       // The code is derived from the bits left after the locks, as playback
       // derives it, so a recording replays the same code.
@@ -140,7 +141,7 @@ void cGameScene::StatePlay() {
       if (g_Replay.PlayFrame(in)) {
         g_Progress.RestoreStageStart(1, g_SceneManager.m_nGameMode);
         SetStage(1, 1);
-        m_nState = 1;
+        m_nState = kPlayStateReady;
         return;
       }
       in.m_nDirCode = GetDirCode(in.m_wDir);
@@ -152,10 +153,10 @@ void cGameScene::StatePlay() {
   cHero& hero = Player[0];
   CountPlayTime();
   if (CountDownTimeLimit(-1) && !hero.m_bDead) {
-    PlaySE(8);
+    PlaySE(kSoundHeroDeath);
     if (hero.Die()) {
       BeginStageEnd();
-      m_nState = 4;
+      m_nState = kPlayStateStageClear;
     }
     return;
   }
@@ -172,7 +173,7 @@ void cGameScene::StatePlay() {
     const int r = RunSubStep(b);
     if (r == kSubStepStageEnd) {
       BeginStageEnd();
-      m_nState = 4;
+      m_nState = kPlayStateStageClear;
       return;
     }
     if (r != kSubStepGoOn) return;
@@ -182,7 +183,7 @@ void cGameScene::StatePlay() {
 
 int cGameScene::HeroDeath(const char* text) {
   if (text) WriteECLog(text);
-  PlaySE(8);
+  PlaySE(kSoundHeroDeath);
   if (Player[0].Die()) return kSubStepStageEnd;
   return kSubStepFrameEnd;
 }
@@ -303,7 +304,7 @@ int cGameScene::SettleGoneChara(cChara& c) {
       RemoveChara(&c);
       return kSubStepFrameEnd;
     }
-    PlaySE(9);
+    PlaySE(kSoundCharaDeath);
   } else {
     RemoveChara(&c);
   }
@@ -311,14 +312,14 @@ int cGameScene::SettleGoneChara(cChara& c) {
 }
 
 int cGameScene::SettleDyingChara(cChara& c) {
-  PlaySE(9);
+  PlaySE(kSoundCharaDeath);
   const int r = KillCharaAndSettle(&c);
   if (r == 1) RemoveChara(&c);
   return r == 0 ? kSubStepGoOn : kSubStepFrameEnd;
 }
 
 int cGameScene::StepHero(cHero& hero) {
-  hero.RunFlowsByTrigger(0);
+  hero.RunFlowsByTrigger(kTriggerAlways);
   m_bHeroDeathCheck = 0;
   if (hero.Update(0)) return HeroDeath(nullptr);
   if (m_nStageClearRequest == 1) return kSubStepStageEnd;
@@ -343,7 +344,7 @@ int cGameScene::StepHero(cHero& hero) {
 // A block chara steps before the hero and only against the map; the
 // other charas step after it, ride, and meet the block charas too.
 int cGameScene::StepChara(cChara& c, int blockChara) {
-  c.RunFlowsByTrigger(0);
+  c.RunFlowsByTrigger(kTriggerAlways);
   m_bHeroDeathCheck = 0;
   if (c.Update(0)) {
     if (!blockChara && c.m_bVanish) {
@@ -389,7 +390,7 @@ void cGameScene::Draw(int live, int frozen, int timeWarning, int hint) {
   ScrollBackgrounds();
   DDSURFACEDATA* target = &BackBuffer;
   DrawBackgrounds(target, 0);
-  if (!live && m_nState == 3 && g_SystemData.m_bPauseHideStage) {
+  if (!live && m_nState == kPlayStatePause && g_SystemData.m_bPauseHideStage) {
     DrawBackgrounds(target, 1);
     DrawScreenTint(1);
     return;
@@ -465,25 +466,25 @@ void cGameScene::DrawHero(int frozen) {
     return;
   }
   if (!hero.DrawEffectStep(&BackBuffer, frozen)) return;
-  if (g_SceneManager.m_nTitleChoice == 4) {
+  if (g_SceneManager.m_nTitleChoice == TITLE_REPLAY) {
     g_Progress.RestoreStageStart(1, g_SceneManager.m_nGameMode);
     SetStage(1, 1);
-    m_nState = 1;
+    m_nState = kPlayStateReady;
     return;
   }
   if (!UseLife()) {
-    m_nState = 6;
+    m_nState = kPlayStateGameOver;
     return;
   }
   if (g_Stage.m_bTakeOverHero) g_Progress.ClearFlaggedCarry();
   g_Progress.RestoreStageStart(0, g_SceneManager.m_nGameMode);
-  if (g_SceneManager.m_nGameMode == 0 && g_SystemData.m_bStoryRetry) {
+  if (g_SceneManager.m_nGameMode == kGameModeStory && g_SystemData.m_bStoryRetry) {
     m_nSubState = 0;
-    m_nState = 5;
+    m_nState = kPlayStateRetryQuery;
     return;
   }
   SetStage(1, 0);
-  m_nState = 1;
+  m_nState = kPlayStateReady;
 }
 
 int cGameScene::DrawChara(cChara& c, int frozen) {

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "platform/input.h"
+#include "records/kinds.h"
 #include "records/system_data.h"
 #include "services/input.h"
 #include "services/sound.h"
@@ -137,7 +138,7 @@ int cReplayData::PlayFrame(cInput& input) {
 }
 
 int CheckReplayKeys() {
-  if (g_SceneManager.m_nTitleChoice == 4 || !g_SystemData.m_bReplay) return 0;
+  if (g_SceneManager.m_nTitleChoice == TITLE_REPLAY || !g_SystemData.m_bReplay) return 0;
   if (g_nReplayKeyGuard > 0) --g_nReplayKeyGuard;
   const cReplayData* replay = nullptr;
   WPARAM which = 0;
@@ -151,12 +152,12 @@ int CheckReplayKeys() {
   }
   if (replay->m_vecDirValue.empty()) {
     if (g_nReplayKeyGuard <= 0) {
-      PlaySE(3);
+      PlaySE(kSoundError);
       g_nReplayKeyGuard = 60;
     }
     return 0;
   }
-  PlaySE(1);
+  PlaySE(kSoundConfirm);
   SendWindowRequest(WM_T4_SAVEREPLAY, which);
   return 1;
 }

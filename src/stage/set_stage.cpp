@@ -15,6 +15,7 @@
 #include "platform/numeric.h"
 #include "platform/random.h"
 #include "records/database.h"
+#include "records/kinds.h"
 #include "records/palette_data.h"
 #include "records/progress_data.h"
 #include "records/stage_data.h"
@@ -85,11 +86,11 @@ int cGameScene::SetStage(int restore, int restartMusic) {
   if (restore) {
     // A replay that cannot be read again sends the player back to the
     // title from the ready state (the loader has shown why).
-    if (g_SceneManager.m_nTitleChoice == 4) ReloadWatchedReplay();
+    if (g_SceneManager.m_nTitleChoice == TITLE_REPLAY) ReloadWatchedReplay();
     g_Stage.RestoreSettingsFrom(g_StageStart);
   }
 
-  if (g_SceneManager.m_nTitleChoice == 4) {
+  if (g_SceneManager.m_nTitleChoice == TITLE_REPLAY) {
     g_Replay.Rewind();
     m_nSeed = static_cast<unsigned>(g_Replay.m_nSeed);
   } else if (g_SystemData.m_bReplay) {
@@ -274,7 +275,7 @@ int cGameScene::SetStage(int restore, int restartMusic) {
   g_Progress.m_nScoreGained = 0;
 
   const int testPlay = g_bTestPlay && g_bCmdLineStage;
-  if (g_SceneManager.m_nTitleChoice == 4 || testPlay) g_Progress.ClearScoreTotals();
+  if (g_SceneManager.m_nTitleChoice == TITLE_REPLAY || testPlay) g_Progress.ClearScoreTotals();
   g_Progress.SaveStageStart();
 
   for (cInput& input : g_vecInput) {
@@ -298,12 +299,12 @@ int cGameScene::SetStage(int restore, int restartMusic) {
   // The flows that run before the stage starts.
   const int everyChara = g_SystemData.m_bCompat697;
   if (!everyChara) UpdateActiveObjects();
-  hero0.RunFlowsByTrigger(21);
+  hero0.RunFlowsByTrigger(kTriggerBeforeStage);
   ++m_CharaWalk.nDepth;
   for (cChara& c : g_lstChara) {
     if (c.m_bRemoved) continue;
     if (!everyChara && !c.m_bActive) continue;
-    c.RunFlowsByTrigger(21);
+    c.RunFlowsByTrigger(kTriggerBeforeStage);
     if (c.m_bVanish) {
       RemoveChara(&c);
     } else if (c.m_nLife <= 0) {

@@ -10,6 +10,7 @@
 #include "objects/hero.h"
 #include "objects/message.h"
 #include "platform/messages.h"
+#include "records/kinds.h"
 #include "records/option_data.h"
 #include "records/path_table.h"
 #include "records/progress_data.h"
@@ -28,10 +29,6 @@
 #include "stage/stage_load.h"
 
 namespace {
-constexpr int kSoundStageClear = 14;
-constexpr int kSoundExtraLife = 15;
-constexpr int kSoundRankingEntry = 16;
-constexpr int kSoundSaveFailed = 3;
 // Extra lives never raise the lives above this (and never lower them).
 constexpr int kMaxLives = 99;
 // A score jump can owe many lives at once; each plays a notice that holds
@@ -41,8 +38,6 @@ constexpr int kNoticeFrames = 30;
 constexpr const char* kStageExtension = "stg4";
 constexpr int kChallengeFileEntry = 42;  // user_data\challenge\Challenge.dat
 
-enum : int { kSceneTitle = 0, kSceneWorldMap = 1, kSceneChallenge = 3, kScenePlay = 4 };
-enum : int { kChoiceNewStory = 0, kChoiceContinue = 1, kChoiceChallenge = 2, kChoiceFree = 3, kChoiceReplay = 4 };
 // Registration modes 1 and 3 register under the fixed player name.
 enum : int { kEntryManualFixed = 1, kEntryAutoFixed = 3 };
 
@@ -115,7 +110,7 @@ void cGameScene::AwardExtraLives() {
     m_lstMessage.emplace_back(kMessageSystemIcon, nullptr, 0, 0, 0, 4, 0, 0, 0, 0, 0, 1, kMessageTimed,
                               kNoticeFrames, 1, hero.m_nId, 0, 0, 0, 0, 0, 0, 0);
     const cMessage* notice = &m_lstMessage.back();
-    m_Wait.Set(0, 0, kNoticeFrames, 0);
+    m_Wait.Set(kWaitGame, 0, kNoticeFrames, 0);
     if (g_noticeWait)
       g_noticeWait(*this);
     else
@@ -182,7 +177,7 @@ void cGameScene::EnterRanking() {
   std::string file;
   if (MakeRankingFileName(file, mode, p.m_strStageFile, p.m_bMapStage, p.m_nStageX, p.m_nStageY) &&
       !SaveRanking(g_Ranking, mode, p.m_strStageFile, p.m_bMapStage, p.m_nStageX, p.m_nStageY)) {
-    PlaySE(kSoundSaveFailed);
+    PlaySE(kSoundError);
     ReportError("%s の保存に失敗しました！", file.c_str());
   }
   m_bRankingEntered = 1;
@@ -214,25 +209,25 @@ int cGameScene::GoToNextStage() {
   };
 
   switch (g_SceneManager.m_nTitleChoice) {
-    case kChoiceNewStory:
-    case kChoiceContinue: {
-      if (nextSeriesStage()) return kScenePlay;
+    case TITLE_NEW_STORY:
+    case TITLE_CONTINUE: {
+      if (nextSeriesStage()) return SCENE_GAME;
       p.m_nStageCount = savedCount;
       p.m_vecWorldFlag.At(p.m_nStageNo) = 1;
       p.UpdateBestScore(p.m_strStageFile, p.m_strRankingKey, p.m_bMapStage, p.m_nStageX, p.m_nStageY, p.m_nScore);
       switch (p.MapStageClearAction()) {
         case kAfterClearNewLap:
           p.OnNextStage();
-          return kSceneWorldMap;
+          return SCENE_WORLDMAP;
         case kAfterClearTitle:
           // The title scene puts its cursor on the last title choice itself.
-          return kSceneTitle;
+          return SCENE_TITLE;
         default:
-          return kSceneWorldMap;
+          return SCENE_WORLDMAP;
       }
     }
-    case kChoiceChallenge: {
-      if (nextSeriesStage()) return kScenePlay;
+    case TITLE_CHALLENGE: {
+      if (nextSeriesStage()) return SCENE_GAME;
       p.m_nStageCount = savedCount;
       // A run begun without a challenge file has not fitted its list to the
       // challenge stages yet.
@@ -250,24 +245,24 @@ int cGameScene::GoToNextStage() {
         p.m_nChallengeOpen = std::min(p.m_nStageNo + 1, g_SystemData.m_nChallengeStages);
       const char* path = g_szPathTable[kChallengeFileEntry];
       if (!p.SaveToFile(path)) {
-        PlaySE(kSoundSaveFailed);
+        PlaySE(kSoundError);
         ReportError("%s の保存に失敗しました！", path);
       }
-      return kSceneChallenge;
+      return SCENE_CHALLENGE;
     }
-    case kChoiceFree:
+    case TITLE_FREE_STAGE:
       if (p.m_nSeriesNo && !g_bCmdLineStage) {
-        if (nextSeriesStage()) return kScenePlay;
+        if (nextSeriesStage()) return SCENE_GAME;
         p.m_nStageCount = savedCount;
-        return kSceneTitle;
+        return SCENE_TITLE;
       }
       // The stage starts again from its own start.
       p.m_nClearValue1 = 0;
-      return kScenePlay;
-    case kChoiceReplay:
+      return SCENE_GAME;
+    case TITLE_REPLAY:
       p.RestoreStageStart(1, g_SceneManager.m_nGameMode);
-      return kScenePlay;
+      return SCENE_GAME;
     default:
-      return kSceneChallenge;
+      return SCENE_CHALLENGE;
   }
 }
