@@ -1,7 +1,7 @@
 #include "flow/cmd_dispatch.h"
 
 #include "flow/cmd_executors.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "stage/game_scene.h"
 

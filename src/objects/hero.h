@@ -5,7 +5,7 @@
 #include <list>
 #include <vector>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "objects/chara_base.h"
 #include "records/checked.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/cond_list.h"
+#include "records/cond_list.h"
 #include "records/checked.h"
 #include "records/record.h"
 

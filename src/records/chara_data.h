@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/cond_list.h"
-#include "flow/flow_records.h"
+#include "records/cond_list.h"
+#include "records/flow_records.h"
 #include "records/checked.h"
 #include "records/progress_records.h"
 #include "records/record.h"
