@@ -10,7 +10,7 @@
 #include "graphics/font.h"
 #include "graphics/restore.h"
 #include "platform/messages.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/stage_data.h"
 #include "services/input.h"
 #include "services/keyconfig.h"

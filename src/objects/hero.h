@@ -7,7 +7,7 @@
 
 #include "records/flow_records.h"
 #include "objects/chara_base.h"
-#include "records/checked.h"
+#include "services/checked.h"
 
 class cInput;
 

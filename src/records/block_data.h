@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "records/cond_list.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 struct DDSURFACEDATA;

@@ -8,7 +8,7 @@
 
 #include "records/cond_list.h"
 #include "records/flow_records.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/progress_records.h"
 #include "records/record.h"
 

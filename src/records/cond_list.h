@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "records/part_holder.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 // One condition. Kinds: 1 common, 2 stage, 3 chara variable; 4 status,

@@ -10,7 +10,7 @@
 #include "records/ed_move.h"
 #include "records/part_holder.h"
 #include "records/ed_shot.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 // Non-zero keeps test-play-only flows outside a test play too (the project's

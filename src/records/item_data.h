@@ -7,7 +7,7 @@
 
 #include "records/cond_list.h"
 #include "records/flow_records.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 enum : int { kItemPickOnce = 0, kItemPickAlways = 1, kItemPickNever = 2 };

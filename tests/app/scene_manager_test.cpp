@@ -21,7 +21,7 @@
 #include "graphics/palette_fx.h"
 #include "graphics/font.h"
 #include "platform/input.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/stage_data.h"
 #include "records/system_data.h"
 #include "services/input.h"
