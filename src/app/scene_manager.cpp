@@ -7,6 +7,7 @@
 #include "frontend/world_map_scene.h"
 #include "frontend/world_menu_scene.h"
 #include "records/start_option.h"
+#include "stage/game_scene.h"
 #include "graphics/font.h"
 #include "graphics/restore.h"
 #include "platform/messages.h"

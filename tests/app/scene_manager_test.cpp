@@ -13,6 +13,7 @@
 #include "frontend/world_map_scene.h"
 #include "frontend/world_menu_scene.h"
 #include "records/progress_data.h"
+#include "stage/game_scene.h"
 #include "stage/scene_manager.h"
 #include "records/start_option.h"
 #include "graphics/bmp_bytes.h"
