@@ -2,7 +2,7 @@
 // sub-step of a chara running a straight move beside a run-code flow.
 #include <benchmark/benchmark.h>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/run_code.h"
 #include "objects/chara.h"
 #include "records/progress_data.h"

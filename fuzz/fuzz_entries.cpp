@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "frontend/save_slot.h"
-#include "flow/flow_words.h"
+#include "records/flow_words.h"
 #include "graphics/bitmap_file.h"
 #include "platform/audio.h"
 #include "platform/input.h"

@@ -6,7 +6,7 @@
 
 #include "graphics/font.h"
 #include "graphics/surface.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "stage/stage_surfaces.h"
 
 // The window-data object every dialog is given: the windows and dialogs that

@@ -19,7 +19,7 @@
 #include "records/start_option.h"
 #include "records/window_data.h"
 #include "flow/cmd_param_table.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "stage/free_stage.h"
 #include "graphics/bitmap_load.h"
 #include "graphics/colorkey.h"

@@ -17,7 +17,7 @@
 #include "platform/dialog_input.h"
 #include "platform/input.h"
 #include "platform/video.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/database.h"
 #include "records/option_data.h"
 #include "records/stage_data.h"

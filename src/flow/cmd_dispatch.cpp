@@ -2,7 +2,7 @@
 
 #include "flow/cmd_executors.h"
 #include "flow/cmd_param_table.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "flow/param_change.h"
 #include "objects/chara_flows.h"

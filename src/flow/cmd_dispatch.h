@@ -9,7 +9,7 @@
 // clear on share the parameters of their chara twin (kind + 15).
 #pragma once
 
-#include "flow/flow_words.h"  // the categories and kItemKindOffset
+#include "records/flow_words.h"  // the categories and kItemKindOffset
 #include "records/cmd_kinds.h"
 
 class cCharaBase;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "records/checked.h"
+#include "services/checked.h"
 
 // One changeable parameter. The name is Shift-JIS bytes, as shown to authors.
 struct PARAMDESC {

@@ -2,7 +2,7 @@
 // sub-step at a time, and running one command through its executor.
 #include "flow/cmd_dispatch.h"
 #include "flow/cmd_executors.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "objects/chara_base.h"
 #include "records/cmd_kinds.h"

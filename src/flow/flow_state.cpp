@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "objects/chara_base.h"
 #include "platform/numeric.h"
 #include "records/system_data.h"

@@ -6,7 +6,7 @@
 #include <list>
 #include <vector>
 
-#include "records/checked.h"
+#include "services/checked.h"
 
 class cCharaBase;
 class cFlow;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "flow/cmd_executors.h"
-#include "flow/ed_move.h"
-#include "flow/flow_records.h"
+#include "records/ed_move.h"
+#include "records/flow_records.h"
 #include "objects/chara.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"

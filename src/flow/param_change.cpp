@@ -6,11 +6,11 @@
 
 #include "flow/cmd_dispatch.h"
 #include "flow/cmd_executors.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "flow/status_values.h"
 #include "objects/chara_base.h"
-#include "objects/ed_shot.h"
+#include "records/ed_shot.h"
 #include "objects/hero.h"
 #include "records/progress_data.h"
 #include "services/log.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "flow/flow_words.h"
+#include "records/flow_words.h"
 #include "flow/status_values.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"

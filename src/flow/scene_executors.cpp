@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "flow/cmd_executors.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "graphics/bitmap_load.h"
 #include "graphics/display.h"

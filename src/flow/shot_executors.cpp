@@ -4,10 +4,10 @@
 #include <climits>
 
 #include "flow/cmd_executors.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "objects/chara_base.h"
-#include "objects/ed_shot.h"
+#include "records/ed_shot.h"
 #include "objects/fire_pattern.h"
 #include "objects/shot.h"
 #include "records/database.h"

@@ -1,7 +1,7 @@
 // The status condition, the two status commands and the run-code command.
 #include "flow/cmd_executors.h"
-#include "flow/cond_list.h"
-#include "flow/flow_records.h"
+#include "records/cond_list.h"
+#include "records/flow_records.h"
 #include "flow/run_code.h"
 #include "flow/status_ops.h"
 #include "flow/status_values.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "graphics/surface.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 constexpr int kSaveSlotCount = 99;

@@ -1,6 +1,6 @@
 #include "graphics/anime_pattern.h"
 
-#include "records/checked.h"
+#include "services/checked.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "platform/messages.h"
 #include "platform/video.h"
+#include "services/file_chooser.h"
 #include "services/log.h"
 #include "services/timing.h"
 
@@ -22,6 +23,25 @@ int g_nSurfaceCount = 0;
 int g_bDisplayReady = 0;
 BYTE g_bDisplayOnce = 0;
 DTCONTROL* lpDTCon = nullptr;
+
+namespace {
+bool FileDialogPaletteRuleApplies() { return !g_bD3D && g_nBpp == 8 && g_lpDDPal; }
+
+void BeginFileDialogPaletteOnDisplay() {
+  if (!FileDialogPaletteRuleApplies()) return;
+  const PALETTEENTRY black{0, 0, 0, g_PaletteWork[0].peFlags};
+  g_lpDDPal->SetEntries(0, 1, &black);
+}
+
+void EndFileDialogPaletteOnDisplay() {
+  // The working palette is the one the hardware palette is kept equal to.
+  if (FileDialogPaletteRuleApplies()) g_lpDDPal->SetEntries(0, 1, &g_PaletteWork[0]);
+}
+
+// Whoever links the display gets its palette rule in the file dialogs.
+const bool g_fileDialogPaletteInstalled =
+    (SetFileDialogPaletteSteps(&BeginFileDialogPaletteOnDisplay, &EndFileDialogPaletteOnDisplay), true);
+}  // namespace
 DDCONTROL* g_lpDDCon = nullptr;
 DDPALETTE* g_lpDDPal = nullptr;
 RECT g_rcWindow = {};

@@ -1,6 +1,6 @@
 #include "objects/chara.h"
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "objects/sprite_source.h"
 #include "platform/numeric.h"

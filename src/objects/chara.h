@@ -7,7 +7,7 @@
 
 #include "objects/chara_base.h"
 #include "objects/item.h"
-#include "records/checked.h"
+#include "services/checked.h"
 
 class cChara : public cCharaBase {
  public:

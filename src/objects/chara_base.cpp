@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "graphics/builtin_tables.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "graphics/display.h"
 #include "objects/chara.h"
 #include "objects/hero.h"

@@ -3,7 +3,7 @@
 // one.
 #include <cmath>
 
-#include "flow/cond_list.h"
+#include "records/cond_list.h"
 #include "flow/status_values.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <new>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "objects/chara_base.h"
 #include "platform/messages.h"
 #include "platform/numeric.h"

@@ -1,7 +1,7 @@
 // Building the run states of a chara's flows: loop expansion and the
 // per-kind set-up of commands that precomputes their run words.
 #pragma once
-#include "records/checked.h"
+#include "services/checked.h"
 
 class cCharaBase;
 class cCmdState;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"
 #include "records/kinds.h"

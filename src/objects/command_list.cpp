@@ -1,6 +1,6 @@
 #include "flow/cmd_dispatch.h"
 #include "flow/cmd_executors.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"
 #include "stage/game_scene.h"

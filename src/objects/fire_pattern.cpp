@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "flow/ed_move.h"
-#include "flow/flow_records.h"
+#include "records/ed_move.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "objects/chara.h"
 #include "objects/chara_base.h"
-#include "objects/ed_shot.h"
+#include "records/ed_shot.h"
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/move_toward.h"

@@ -7,7 +7,7 @@
 
 #include "graphics/anime_pattern.h"
 #include "graphics/pixel_buffer.h"
-#include "records/checked.h"
+#include "services/checked.h"
 
 class cCmdState;
 class cStageQuad;

@@ -5,9 +5,9 @@
 #include <list>
 #include <vector>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "objects/chara_base.h"
-#include "records/checked.h"
+#include "services/checked.h"
 
 class cInput;
 

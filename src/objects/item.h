@@ -4,7 +4,7 @@
 // template, whose command list runs on the hero who takes it.
 #pragma once
 #include "objects/game_object.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/item_data.h"
 
 struct DDSURFACEDATA;

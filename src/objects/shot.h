@@ -18,7 +18,7 @@
 #include <list>
 #include <vector>
 
-#include "objects/ed_shot.h"
+#include "records/ed_shot.h"
 #include "objects/game_object.h"
 
 class cCharaBase;

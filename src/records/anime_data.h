@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 // One frame of an animation.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/cond_list.h"
-#include "records/checked.h"
+#include "records/cond_list.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 struct DDSURFACEDATA;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/cond_list.h"
-#include "flow/flow_records.h"
-#include "records/checked.h"
+#include "records/cond_list.h"
+#include "records/flow_records.h"
+#include "services/checked.h"
 #include "records/progress_records.h"
 #include "records/record.h"
 

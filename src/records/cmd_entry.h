@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 class cCmd : public cRecordOf<cCmd> {

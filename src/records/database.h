@@ -5,7 +5,7 @@
 #include <string>
 
 #include "records/anime_data.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/effect_data.h"
 #include "records/effect_state.h"
 #include "records/media_data.h"

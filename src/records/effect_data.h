@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 // One frame of a sword: a rectangle of the sword image placed beside its owner.

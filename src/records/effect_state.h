@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "records/checked.h"
+#include "services/checked.h"
 
 class cCharaEffectData;
 class cScrEffectData;

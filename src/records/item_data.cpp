@@ -1,6 +1,6 @@
 #include "records/item_data.h"
 
-#include "flow/flow_words.h"
+#include "records/flow_words.h"
 #include "records/block_data.h"
 #include "records/database.h"
 #include "records/template_links.h"

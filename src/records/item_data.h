@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/cond_list.h"
-#include "flow/flow_records.h"
-#include "records/checked.h"
+#include "records/cond_list.h"
+#include "records/flow_records.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 enum : int { kItemPickOnce = 0, kItemPickAlways = 1, kItemPickNever = 2 };

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "records/template_links.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #pragma once
 #include "records/block_data.h"
 #include "records/chara_data.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/item_data.h"
 #include "records/record.h"
 

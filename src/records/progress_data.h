@@ -10,7 +10,7 @@
 #include <string>
 
 #include "records/chara_data.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/progress_records.h"
 #include "records/record.h"
 

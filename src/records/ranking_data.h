@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/record.h"
 #include "records/system_data.h"  // kRankingKindCount
 

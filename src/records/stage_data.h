@@ -13,7 +13,7 @@
 
 #include "records/block_data.h"
 #include "records/chara_data.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/item_data.h"
 #include "records/record.h"
 

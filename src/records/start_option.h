@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/system_data.h"
 
 inline constexpr int kFreeStageSize = 260;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/cmd_entry.h"
 #include "records/record.h"
 

@@ -1,6 +1,6 @@
 #include "records/template_links.h"
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "records/block_data.h"
 #include "records/chara_data.h"
 #include "records/item_data.h"

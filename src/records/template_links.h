@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "records/checked.h"
+#include "services/checked.h"
 
 class cBlockData;
 class cCharaData;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 // One terrain kind; a cell's value indexes the map's list of kinds.

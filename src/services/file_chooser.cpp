@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "graphics/surface.h"
 #include "platform/answers.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -364,7 +363,8 @@ int RunHeadlessFileChooser(cFileChooser& chooser, const char* title) {
 }
 
 namespace {
-bool PaletteRuleApplies() { return !g_bD3D && g_nBpp == 8 && g_lpDDPal; }
+std::atomic<FileDialogPaletteStep> g_paletteBegin{nullptr};
+std::atomic<FileDialogPaletteStep> g_paletteEnd{nullptr};
 
 // Shows a chooser with the drawn dialog when there is one and a display to
 // draw on; otherwise answers it as a headless run does.
@@ -375,15 +375,17 @@ int RunChooser(cFileChooser& chooser, const char* title) {
 }
 }  // namespace
 
+void SetFileDialogPaletteSteps(FileDialogPaletteStep begin, FileDialogPaletteStep end) {
+  g_paletteBegin = begin;
+  g_paletteEnd = end;
+}
+
 void BeginFileDialogPalette() {
-  if (!PaletteRuleApplies()) return;
-  const PALETTEENTRY black{0, 0, 0, g_PaletteWork[0].peFlags};
-  g_lpDDPal->SetEntries(0, 1, &black);
+  if (FileDialogPaletteStep step = g_paletteBegin.load()) step();
 }
 
 void EndFileDialogPalette() {
-  // The working palette is the one the hardware palette is kept equal to.
-  if (PaletteRuleApplies()) g_lpDDPal->SetEntries(0, 1, &g_PaletteWork[0]);
+  if (FileDialogPaletteStep step = g_paletteEnd.load()) step();
 }
 
 int ShowOpenFileDialog(HWND, std::string* file, size_t bufferSize, const char* initialDir, const char* title,

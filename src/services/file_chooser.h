@@ -148,6 +148,10 @@ int RunHeadlessFileChooser(cFileChooser& chooser, const char* title);
 // cancel). The drawn chooser need not call these: the Show functions do.
 void BeginFileDialogPalette();
 void EndFileDialogPalette();
+// The palette belongs to the display, which hands its two steps here as the
+// program starts; without a display both do nothing.
+using FileDialogPaletteStep = void (*)();
+void SetFileDialogPaletteSteps(FileDialogPaletteStep begin, FileDialogPaletteStep end);
 
 // The open-file dialog. `file` receives the chosen path (cleared first;
 // at most bufferSize - 1 bytes). filter: packed form (see ParseFileFilter).

@@ -3,7 +3,7 @@
 // and the appearance latch of run-time summons.
 #pragma once
 #include "records/block_data.h"
-#include "records/checked.h"
+#include "services/checked.h"
 
 class cBlockCell : public cBlockData {
  public:

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "flow/cond_list.h"
+#include "records/cond_list.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"
 #include "objects/item.h"

@@ -1,5 +1,5 @@
-#include "flow/cond_list.h"
-#include "flow/flow_records.h"
+#include "records/cond_list.h"
+#include "records/flow_records.h"
 #include "graphics/batch.h"
 #include "graphics/surface.h"
 #include "objects/chara.h"

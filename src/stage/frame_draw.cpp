@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "graphics/batch.h"
 #include "graphics/blit.h"
 #include "graphics/builtin_tables.h"

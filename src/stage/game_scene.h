@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "objects/object_walk.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/cmd_entry.h"
 #include "records/effect_state.h"
 #include "records/kinds.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "records/checked.h"
+#include "services/checked.h"
 
 // One cursor position; x and y are recomputed by every move.
 struct MENUCURSOR {

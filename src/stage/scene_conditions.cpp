@@ -1,5 +1,5 @@
-#include "flow/cond_list.h"
-#include "flow/flow_records.h"
+#include "records/cond_list.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "flow/status_ops.h"
 #include "flow/status_values.h"

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "stage/game_scene.h"
 #include "stage/scene.h"
 #include "graphics/bitmap_load.h"
 #include "graphics/display.h"

@@ -8,7 +8,7 @@
 #include <list>
 
 #include "objects/chara.h"
-#include "objects/ed_shot.h"
+#include "records/ed_shot.h"
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "platform/numeric.h"

@@ -4,7 +4,7 @@
 // global objects, in their fixed construction order.
 #pragma once
 #include "graphics/surface.h"
-#include "records/checked.h"
+#include "services/checked.h"
 
 extern cCheckedVector<DDSURFACEDATA> g_vecCharaExcSD;  // the stage's dedicated chara bitmaps
 extern cCheckedVector<DDSURFACEDEF> g_vecCharaExcSDDef;

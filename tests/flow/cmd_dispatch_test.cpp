@@ -7,9 +7,9 @@
 
 #include "flow/cmd_dispatch.h"
 #include "flow/cmd_param_table.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
-#include "flow/flow_words.h"
+#include "records/flow_words.h"
 #include "objects/chara_base.h"
 #include "objects/chara_flows.h"
 #include "records/anime_data.h"

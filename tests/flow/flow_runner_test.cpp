@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/cmd_dispatch.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "objects/chara_base.h"
 #include "objects/stage_fixture.h"

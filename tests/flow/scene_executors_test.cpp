@@ -22,7 +22,7 @@
 
 #include "flow/cmd_dispatch.h"
 #include "flow/cmd_executors.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "graphics/bmp_bytes.h"
 #include "graphics/display_fixture.h"

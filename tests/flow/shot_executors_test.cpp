@@ -7,11 +7,11 @@
 #include <string>
 
 #include "flow/cmd_executors.h"
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "objects/chara.h"
 #include "objects/chara_base.h"
-#include "objects/ed_shot.h"
+#include "records/ed_shot.h"
 #include "objects/fire_pattern.h"
 #include "objects/shot.h"
 #include "objects/stage_fixture.h"

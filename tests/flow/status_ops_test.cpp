@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "flow/cmd_executors.h"
-#include "flow/cond_list.h"
-#include "flow/flow_records.h"
+#include "records/cond_list.h"
+#include "records/flow_records.h"
 #include "flow/status_ops.h"
 #include "flow/status_values.h"
 #include "objects/chara_base.h"

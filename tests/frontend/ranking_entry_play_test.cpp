@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/ed_move.h"
+#include "records/ed_move.h"
 #include "records/ranking_data.h"
 #include "records/stage_data.h"
 #include "support/flow_writer.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "objects/chara_base.h"
 #include "objects/stage_fixture.h"
 #include "records/database.h"

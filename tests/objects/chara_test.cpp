@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "graphics/display_fixture.h"
 #include "objects/stage_fixture.h"
 #include "records/progress_data.h"

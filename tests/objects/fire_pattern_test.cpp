@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "objects/chara.h"
 #include "objects/chara_base.h"
-#include "objects/ed_shot.h"
+#include "records/ed_shot.h"
 #include "objects/fire_pattern.h"
 #include "objects/hero.h"
 #include "objects/item.h"

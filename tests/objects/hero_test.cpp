@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "graphics/display_fixture.h"
 #include "graphics/draw_helpers.h"

@@ -1,8 +1,8 @@
 // The distance areas drawn over the screen for authors trying a stage.
 #include <gtest/gtest.h>
 
-#include "flow/cond_list.h"
-#include "flow/flow_records.h"
+#include "records/cond_list.h"
+#include "records/flow_records.h"
 #include "graphics/display_fixture.h"
 #include "graphics/draw_helpers.h"
 #include "objects/chara_base.h"

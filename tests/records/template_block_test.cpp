@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "flow/flow_test_io.h"
+#include "records/flow_test_io.h"
 #include "records/block_data.h"
 #include "records/template_test_support.h"
 #include "support/bytes.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "services/game_threads.h"
-#include "flow/flow_test_io.h"
+#include "records/flow_test_io.h"
 #include "records/chara_data.h"
 #include "records/template_test_support.h"
 #include "support/bytes.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "flow/flow_test_io.h"
-#include "flow/flow_words.h"
+#include "records/flow_test_io.h"
+#include "records/flow_words.h"
 #include "records/item_data.h"
 #include "records/template_test_support.h"
 #include "support/bytes.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/cond_list.h"
+#include "records/cond_list.h"
 #include "flow/status_values.h"
 #include "objects/hero.h"
 #include "objects/item.h"

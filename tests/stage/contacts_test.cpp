@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "objects/chara.h"
 #include "objects/hero.h"
 #include "objects/item.h"

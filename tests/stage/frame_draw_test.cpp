@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "graphics/blit.h"
 #include "graphics/builtin_tables.h"
 #include "graphics/color.h"

@@ -24,7 +24,7 @@
 #include "services/window_requests.h"
 #include "stage/replay_data.h"
 #include "stage/scene_manager.h"
-#include "flow/ed_move.h"
+#include "records/ed_move.h"
 #include "support/flow_writer.h"
 #include "support/headless_runner.h"
 #include "support/project_writer.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 #include "graphics/blur_mosaic.h"
 #include "graphics/builtin_tables.h"
 #include "graphics/display_fixture.h"

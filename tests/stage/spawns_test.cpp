@@ -10,9 +10,9 @@
 #include <limits>
 #include <memory>
 
-#include "flow/cond_list.h"
+#include "records/cond_list.h"
 #include "objects/chara.h"
-#include "objects/ed_shot.h"
+#include "records/ed_shot.h"
 #include "objects/hero.h"
 #include "objects/item.h"
 #include "objects/stage_fixture.h"

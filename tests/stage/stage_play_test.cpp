@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "records/stage_data.h"
-#include "flow/ed_move.h"
+#include "records/ed_move.h"
 #include "support/flow_writer.h"
 #include "support/headless_runner.h"
 #include "support/project_writer.h"

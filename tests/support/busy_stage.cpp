@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "flow/ed_move.h"
-#include "flow/flow_records.h"
-#include "objects/ed_shot.h"
+#include "records/ed_move.h"
+#include "records/flow_records.h"
+#include "records/ed_shot.h"
 #include "records/database.h"
 #include "support/flow_writer.h"
 #include "support/stage_writer.h"

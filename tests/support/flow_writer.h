@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "flow/cond_list.h"
-#include "flow/ed_move.h"
-#include "flow/flow_records.h"
-#include "objects/ed_shot.h"
+#include "records/cond_list.h"
+#include "records/ed_move.h"
+#include "records/flow_records.h"
+#include "records/ed_shot.h"
 #include "records/chara_data.h"
 
 namespace t4test {

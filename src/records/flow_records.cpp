@@ -1,9 +1,9 @@
-#include "flow/flow_records.h"
+#include "records/flow_records.h"
 
 #include <algorithm>
 
 #include "services/game_threads.h"
-#include "flow/flow_words.h"
+#include "records/flow_words.h"
 #include "records/database.h"
 #include "services/log.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "flow/part_holder.h"
-#include "records/checked.h"
+#include "records/part_holder.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 // One condition. Kinds: 1 common, 2 stage, 3 chara variable; 4 status,

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "services/game_threads.h"
-#include "flow/flow_records.h"
-#include "flow/flow_test_io.h"
-#include "flow/flow_words.h"
+#include "records/flow_records.h"
+#include "records/flow_test_io.h"
+#include "records/flow_words.h"
 #include "platform/text.h"
 #include "records/record_dump.h"
 #include "support/bytes.h"

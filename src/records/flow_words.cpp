@@ -1,4 +1,4 @@
-#include "flow/flow_words.h"
+#include "records/flow_words.h"
 
 const CMDNAME g_CharaCmdName[kCharaCmdCount] = {
     {"", 0},

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "flow/flow_test_io.h"
-#include "objects/ed_shot.h"
+#include "records/flow_test_io.h"
+#include "records/ed_shot.h"
 #include "support/bytes.h"
 
 namespace {

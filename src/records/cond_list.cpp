@@ -1,4 +1,4 @@
-#include "flow/cond_list.h"
+#include "records/cond_list.h"
 
 #include <utility>
 

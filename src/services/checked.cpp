@@ -1,4 +1,4 @@
-#include "records/checked.h"
+#include "services/checked.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "flow/part_holder.h"
+#include "records/part_holder.h"
 #include "records/record.h"
 
 // Direction codes of the move and shot settings.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "flow/flow_records.h"
-#include "flow/flow_words.h"
+#include "records/flow_records.h"
+#include "records/flow_words.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "flow/part_holder.h"
+#include "records/part_holder.h"
 #include "records/effect_schema.h"
 #include "records/record.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "records/checked.h"
+#include "services/checked.h"
 #include "records/record_test_types.h"
 #include "services/log.h"
 #include "support/project_writer.h"

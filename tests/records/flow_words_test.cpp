@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "flow/flow_words.h"
+#include "records/flow_words.h"
 
 namespace {
 

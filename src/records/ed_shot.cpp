@@ -1,4 +1,4 @@
-#include "objects/ed_shot.h"
+#include "records/ed_shot.h"
 
 #include <utility>
 

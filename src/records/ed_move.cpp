@@ -1,4 +1,4 @@
-#include "flow/ed_move.h"
+#include "records/ed_move.h"
 
 #include <utility>
 

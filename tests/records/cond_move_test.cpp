@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "flow/cond_list.h"
-#include "flow/ed_move.h"
-#include "flow/flow_test_io.h"
+#include "records/cond_list.h"
+#include "records/ed_move.h"
+#include "records/flow_test_io.h"
 #include "support/bytes.h"
 
 namespace {

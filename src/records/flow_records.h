@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/cond_list.h"
-#include "flow/ed_move.h"
-#include "flow/part_holder.h"
-#include "objects/ed_shot.h"
-#include "records/checked.h"
+#include "records/cond_list.h"
+#include "records/ed_move.h"
+#include "records/part_holder.h"
+#include "records/ed_shot.h"
+#include "services/checked.h"
 #include "records/record.h"
 
 // Non-zero keeps test-play-only flows outside a test play too (the project's
