@@ -10,7 +10,7 @@
 #pragma once
 
 #include "records/flow_words.h"  // the categories and kItemKindOffset
-#include "records/cmd_kinds.h"
+#include "records/kinds.h"
 
 class cCharaBase;
 class cCmdState;

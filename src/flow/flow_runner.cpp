@@ -5,7 +5,6 @@
 #include "records/flow_records.h"
 #include "flow/flow_state.h"
 #include "objects/chara_base.h"
-#include "records/cmd_kinds.h"
 #include "records/kinds.h"
 #include "services/log.h"
 #include "stage/game_scene.h"

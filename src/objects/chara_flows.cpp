@@ -11,9 +11,8 @@
 #include "objects/chara_base.h"
 #include "platform/messages.h"
 #include "platform/numeric.h"
-#include "records/cmd_kinds.h"
-#include "records/database.h"
 #include "records/kinds.h"
+#include "records/database.h"
 #include "services/log.h"
 #include "stage/game_scene.h"
 

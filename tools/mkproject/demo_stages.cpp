@@ -5,7 +5,7 @@
 #include <string>
 
 #include "demo_game.h"
-#include "records/cmd_kinds.h"
+#include "records/kinds.h"
 #include "records/item_data.h"
 #include "records/stage_data.h"
 #include "support/flow_writer.h"
