@@ -12,6 +12,7 @@
 #include "stage/hbt_palette.h"
 #include "app/main_window.h"
 #include "app/project_paths.h"
+#include "app/scene_factory.h"
 #include "stage/game_scene.h"
 #include "stage/scene_manager.h"
 #include "app/screen_mode.h"
@@ -188,6 +189,7 @@ bool InitGame(const char* cmdLine, int showCmd) {
   g_dwDataVersion = 778;
   g_bDeleteCR = 1;
   InitCmdParamTable();
+  SetSceneFactory(CreateScene);
 
   HWND hwnd = g_MainWindow.m_hWnd;
   if (!CreateDefaultData(hwnd)) {

@@ -63,11 +63,13 @@ extern int g_bBlitPresent;
 // DirectDraw frame pacing: FrameLimit(m_nFps) polled with 1 ms sleeps.
 void WaitFrame();
 
-// Makes the scene of a type (0-5) with its constructor only (the shell's
-// scene_manager.cpp, which knows every scene class).
-cScene* CreateScene(int type);
-// Tests: scenes are made by `factory` instead (null restores CreateScene).
+// What makes the scene of a type (0-5). The program's start-up installs the
+// maker that knows every scene class (the front end's and the play scene);
+// with none installed, SetScene makes nothing.
 using SceneFactory = cScene* (*)(int type);
+void SetSceneFactory(SceneFactory factory);
+// Tests: scenes are made by `factory` instead (null restores the
+// installed maker).
 void SetSceneFactoryForTest(SceneFactory factory);
 
 // Restores one collection of stage or scene surfaces after a DirectDraw

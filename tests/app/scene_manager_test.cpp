@@ -15,6 +15,7 @@
 #include "records/progress_data.h"
 #include "stage/game_scene.h"
 #include "stage/scene_manager.h"
+#include "app/scene_factory.h"
 #include "records/start_option.h"
 #include "graphics/bmp_bytes.h"
 #include "graphics/display_fixture.h"

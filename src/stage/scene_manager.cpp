@@ -1,13 +1,8 @@
 #include "stage/scene_manager.h"
 
-#include "app/globals.h"
-#include "frontend/challenge_scene.h"
-#include "frontend/option_scene.h"
-#include "frontend/title_scene.h"
-#include "frontend/world_map_scene.h"
-#include "frontend/world_menu_scene.h"
 #include "records/start_option.h"
 #include "stage/game_scene.h"
+#include "stage/stage_surfaces.h"
 #include "graphics/font.h"
 #include "graphics/restore.h"
 #include "platform/messages.h"
@@ -26,7 +21,8 @@ namespace {
 // The main window's private message that restores the Direct3D device.
 constexpr uint32_t kMsgRestoreDevice = WM_USER + 100;  // 1124
 
-SceneFactory g_factory = nullptr;
+SceneFactory g_factory = nullptr;       // the program's scene maker
+SceneFactory g_testFactory = nullptr;   // a test's, in its place while set
 
 // The frame-rate overlay: processing times of the last 16 frames.
 struct FpsOverlay {
@@ -38,19 +34,8 @@ FpsOverlay g_overlay;
 
 }  // namespace
 
-void SetSceneFactoryForTest(SceneFactory factory) { g_factory = factory; }
-
-cScene* CreateScene(int type) {
-  switch (type) {
-    case SCENE_TITLE: return new cTitleScene;
-    case SCENE_WORLDMAP: return new cWorldMapScene;
-    case SCENE_WORLDMENU: return new cWorldMenuScene;
-    case SCENE_CHALLENGE: return new cChallengeScene;
-    case SCENE_GAME: return new cGameScene;
-    case SCENE_OPTION: return new cOptionScene;
-    default: return nullptr;
-  }
-}
+void SetSceneFactory(SceneFactory factory) { g_factory = factory; }
+void SetSceneFactoryForTest(SceneFactory factory) { g_testFactory = factory; }
 
 int cSceneManager::SlotOf(int type) {
   // The option scene is kept before the stage-play scene.
@@ -86,7 +71,8 @@ void cSceneManager::SetScene(int type) {
   }
   int slot = SlotOf(type);
   if (slot < 0 || m_lpScene[slot]) return;
-  m_lpScene[slot] = g_factory ? g_factory(type) : CreateScene(type);
+  SceneFactory make = g_testFactory ? g_testFactory : g_factory;
+  m_lpScene[slot] = make ? make(type) : nullptr;
   if (type == SCENE_GAME) g_pGameScene = dynamic_cast<cGameScene*>(m_lpScene[slot]);
 }
 
