@@ -5,6 +5,7 @@
 
 #include "records/flow_records.h"
 #include "records/flow_words.h"
+#include "records/kinds.h"
 
 namespace {
 
@@ -87,8 +88,8 @@ const CmdUpgradeStep kCmdUpgradeSteps[] = {
     {734, 24, kOldCharaMax, 9, kOldItemMax,
      [](cFlowCmd& c) {
        c.m_byKind += 1;
-       const bool arrange = (c.m_byCategory == kCmdCategoryChara && c.m_byKind == 38) ||
-                            (c.m_byCategory == kCmdCategoryItem && c.m_byKind == 23);
+       const bool arrange = (c.m_byCategory == kCmdCategoryChara && c.m_byKind == kCmdArrange) ||
+                            (c.m_byCategory == kCmdCategoryItem && c.m_byKind == kItemCmdArrange);
        if (arrange && P(c, 0) >= 24) P(c, 0) += 1;
      }},
     {747, 21, 21, 6, 6, [](cFlowCmd& c) { Resize(c, 16); P(c, 10) = 0, P(c, 11) = 1, P(c, 14) = 0; }},

@@ -4,6 +4,7 @@
 
 #include "services/game_threads.h"
 #include "records/flow_words.h"
+#include "records/kinds.h"
 #include "records/database.h"
 #include "services/log.h"
 
@@ -79,9 +80,9 @@ bool IsCharaCmd(const cFlowCmd& c, int lo, int hi) {
 }
 
 // Kinds whose executors read move settings, shot settings or a condition list.
-bool NeedsEdMove(const cFlowCmd& c) { return IsCharaCmd(c, 2, 7) || UnifiedKind(c) == 20; }
-bool NeedsEdShot(const cFlowCmd& c) { return IsCharaCmd(c, 11, 15); }
-bool NeedsCondList(const cFlowCmd& c) { return IsCharaCmd(c, 16, 16); }
+bool NeedsEdMove(const cFlowCmd& c) { return IsCharaCmd(c, kCmdStraightMove, kCmdAvoidOffscreenMove) || UnifiedKind(c) == kCmdWarp; }
+bool NeedsEdShot(const cFlowCmd& c) { return IsCharaCmd(c, kCmdShot, kCmdSummonItem); }
+bool NeedsCondList(const cFlowCmd& c) { return IsCharaCmd(c, kCmdFlowOperation, kCmdFlowOperation); }
 
 void ClampToOne(cCheckedVector<int32_t>& p, int size) {
   if (!p.empty() && Outside(p[0], size)) p[0] = 1;
@@ -176,25 +177,25 @@ void cFlowCmd::Validate() {
   if (NeedsEdShot(*this) && !m_pEdShot) CreateEdShot(m_pEdShot);
   if (NeedsCondList(*this) && !m_pCondList) CreateCondList(m_pCondList);
 
-  if (IsCharaCmd(*this, 12, 12)) ClampSwordTime(*this);
+  if (IsCharaCmd(*this, kCmdSword, kCmdSword)) ClampSwordTime(*this);
   switch (UnifiedKind(*this)) {
-    case 27:
+    case kCmdChangeBaseAnimeSet:
       if (!m_vecParam.empty() && Outside(m_vecParam[0], db.m_vecAnimeSet.Size())) m_vecParam[0] = 0;
       break;
-    case 28: ClampToOne(m_vecParam, db.m_vecAnime.Size()); break;
-    case 29: ClampToOne(m_vecParam, db.m_vecEffect.Size()); break;
-    case 30: ClampToOne(m_vecParam, db.m_vecCharaEffect.Size()); break;
-    case 31: ClampToOne(m_vecParam, db.m_vecScrEffect.Size()); break;
-    case 32: ClampToOne(m_vecParam, db.m_vecPicture.Size()); break;
-    case 35: ClampToOne(m_vecParam, db.m_vecSound.Size()); break;
-    case 36: ClampToOne(m_vecParam, db.m_vecBgm.Size()); break;
+    case kCmdRunAnime: ClampToOne(m_vecParam, db.m_vecAnime.Size()); break;
+    case kCmdRunEffect: ClampToOne(m_vecParam, db.m_vecEffect.Size()); break;
+    case kCmdRunCharaEffect: ClampToOne(m_vecParam, db.m_vecCharaEffect.Size()); break;
+    case kCmdRunScrEffect: ClampToOne(m_vecParam, db.m_vecScrEffect.Size()); break;
+    case kCmdShowPicture: ClampToOne(m_vecParam, db.m_vecPicture.Size()); break;
+    case kCmdPlaySound: ClampToOne(m_vecParam, db.m_vecSound.Size()); break;
+    case kCmdPlayBgm: ClampToOne(m_vecParam, db.m_vecBgm.Size()); break;
     default: break;
   }
   for (cFlow& f : m_vecFlow) f.Validate();
 }
 
 void cFlowCmd::ValidatePaletteRefs(const cPaletteListSizes& sizes) {
-  if (IsCharaCmd(*this, 11, 12) && m_pEdShot) {
+  if (IsCharaCmd(*this, kCmdShot, kCmdSword) && m_pEdShot) {
     cEdShot& s = *m_pEdShot;
     // Selector 1 the common palette, 2 the stage's; 0 gives no item.
     if ((s.m_byHitItemSource == 1 || s.m_byHitItemSource == 2) &&
@@ -203,13 +204,13 @@ void cFlowCmd::ValidatePaletteRefs(const cPaletteListSizes& sizes) {
       s.m_nHitItem = 0;
     }
   }
-  if (IsCharaCmd(*this, 13, 15) && m_pEdShot) {
+  if (IsCharaCmd(*this, kCmdSummonBlock, kCmdSummonItem) && m_pEdShot) {
     cEdShot& s = *m_pEdShot;
     const int palette = s.m_byPalette == 0 ? 0 : 1;
-    const int* lists = m_byKind == 13 ? sizes.anBlock : m_byKind == 14 ? sizes.anChara : sizes.anItem;
+    const int* lists = m_byKind == kCmdSummonBlock ? sizes.anBlock : m_byKind == kCmdSummonChara ? sizes.anChara : sizes.anItem;
     if (Outside(s.m_nTemplate, lists[palette])) s.m_nTemplate = 1;
   }
-  if (UnifiedKind(*this) == 25 && m_vecParam.size() >= 2) {
+  if (UnifiedKind(*this) == kCmdGetItem && m_vecParam.size() >= 2) {
     const int palette = m_vecParam[0] == 0 ? 0 : 1;
     if (Outside(m_vecParam[1], sizes.anItem[palette])) m_vecParam[1] = 1;
   }
