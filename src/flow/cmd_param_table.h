@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "records/kinds.h"
 #include "services/checked.h"
 
 // One changeable parameter. The name is Shift-JIS bytes, as shown to authors.
@@ -19,7 +20,7 @@ struct PARAMDESC {
 };
 
 // Indexed by the unified command kind (chara kind, or item kind + 15).
-inline constexpr int kCmdParamKindCount = 40;
+inline constexpr int kCmdParamKindCount = kCharaCmdKinds;
 
 // One fixed parameter entry of a command kind, and a kind's list of them.
 // The lists are the parameter column of the chara command table; kinds

@@ -1,6 +1,7 @@
 // Building the run states of a chara's flows: loop expansion and the
 // per-kind set-up of commands that precomputes their run words.
 #pragma once
+#include "records/kinds.h"
 #include "services/checked.h"
 
 class cCharaBase;
@@ -14,7 +15,7 @@ int ExpandOneRepeatCommand(cCheckedVector<cFlowCmd>& list);
 bool ExpandRepeatCommands(cCheckedVector<cFlowCmd>& list);
 
 using CmdSetupFn = void (*)(cCmdState& state, cCharaBase& chara);
-inline constexpr int kCmdSetupKinds = 40;
+inline constexpr int kCmdSetupKinds = kCharaCmdKinds;
 extern const CmdSetupFn g_CmdSetupTable[kCmdSetupKinds];
 
 void SetupMoveCmd(cCmdState& state, cCharaBase& chara);
