@@ -68,15 +68,15 @@ int WarpFlying(const cCharaBase& c) { return g_SystemData.m_bCompat721 ? c.m_bNo
 void Kill(cCharaBase* victim, const cCharaBase* runner) {
   if (victim->m_nTeam == 0) victim->m_nLife = 0;
   else if (victim->m_nTeam == 1) victim->m_bVanish = 1;
-  if (victim != runner && g_pGameScene) g_pGameScene->m_bHeroDeathCheck = 1;
+  if (victim != runner) GameScene().m_bHeroDeathCheck = 1;
 }
 
 // Removes the shot from the stage; an owner whose shot list named it forgets
 // it once it is gone.
 void RemoveShotOf(cShot* shot, cCharaBase* owner) {
-  if (!g_pGameScene) return;
-  const bool onlyMarked = g_pGameScene->m_ShotWalk.nDepth > 0;
-  g_pGameScene->RemoveShot(shot);
+  cGameScene& scene = GameScene();
+  const bool onlyMarked = scene.m_ShotWalk.nDepth > 0;
+  scene.RemoveShot(shot);
   if (!onlyMarked && owner)
     std::erase_if(owner->m_vecShotLink, [shot](const SHOTLINK& l) { return l.pShot == shot; });
 }
@@ -125,26 +125,26 @@ CHARAFILTER TargetFilter(const cFlowCmd& cmd, const cCharaBase& chara) {
 }
 
 cCharaBase* FindNearestTarget(const cCharaBase& chara, const cFlowCmd& cmd, const CHARAFILTER& f) {
-  if (!g_pGameScene) return nullptr;
+  cGameScene& scene = GameScene();
   const double x = AimX(chara), y = AimY(chara);
   const int mode = cmd.Param(4);
   if (!cmd.Param(3)) {
-    std::list<cCharaBase*>* team = g_pGameScene->TeamCharas(cmd.Param(2));
+    std::list<cCharaBase*>* team = scene.TeamCharas(cmd.Param(2));
     return team ? FindNearestChara(x, y, *team, mode, f) : nullptr;
   }
   std::list<cCharaBase*> winners;
-  for (std::list<cCharaBase*>& team : g_pGameScene->m_vecTeamChara)
+  for (std::list<cCharaBase*>& team : scene.m_vecTeamChara)
     if (cCharaBase* c = FindNearestChara(x, y, team, mode, f)) winners.push_back(c);
   return FindNearestChara(x, y, winners, mode, f);
 }
 
 cCharaBase* FindTargetById(const cFlowCmd& cmd, const CHARAFILTER& f) {
-  if (!g_pGameScene) return nullptr;
+  cGameScene& scene = GameScene();
   if (!cmd.Param(3)) {
-    std::list<cCharaBase*>* team = g_pGameScene->TeamCharas(cmd.Param(2));
+    std::list<cCharaBase*>* team = scene.TeamCharas(cmd.Param(2));
     return team ? FindCharaInList(*team, f) : nullptr;
   }
-  for (std::list<cCharaBase*>& team : g_pGameScene->m_vecTeamChara)
+  for (std::list<cCharaBase*>& team : scene.m_vecTeamChara)
     if (cCharaBase* c = FindCharaInList(team, f)) return c;
   return nullptr;
 }
@@ -209,19 +209,17 @@ int ExecWarp(cCharaBase* chara, cFlowCmd* cmd) {
         ShiftY(*chara, mv->m_sTargetYDots);
         break;
       case 2:
-        if (g_pGameScene) {
-          chara->m_dX = chara->m_nImgOffX + g_pGameScene->m_ScrollX.m_dPos + ox;
-          chara->OnMovedX();
-          chara->m_dY = chara->m_nImgOffY + g_pGameScene->m_ScrollY.m_dPos + oy;
-          chara->OnMovedY();
-        }
+        chara->m_dX = chara->m_nImgOffX + GameScene().m_ScrollX.m_dPos + ox;
+        chara->OnMovedX();
+        chara->m_dY = chara->m_nImgOffY + GameScene().m_ScrollY.m_dPos + oy;
+        chara->OnMovedY();
         break;
       default: break;
     }
   }
 
   chara->UpdateScreenRect();
-  if (!chara->IsInsideBounds(0) || (g_pGameScene && g_pGameScene->IsBlockedAt(chara))) {
+  if (!chara->IsInsideBounds(0) || GameScene().IsBlockedAt(chara)) {
     chara->m_dX = oldX;
     chara->m_dY = oldY;
     chara->m_dRight = oldRight;
@@ -276,14 +274,14 @@ int ExecVanish(cCharaBase* chara, cFlowCmd* cmd) {
   const bool everywhere = cmd->Param(2) == 1;
   switch (what) {
     case 0: {
-      std::list<cCharaBase*>* list = g_pGameScene ? g_pGameScene->TeamCharas(team) : nullptr;
+      std::list<cCharaBase*>* list = GameScene().TeamCharas(team);
       if (!list) break;
       for (cCharaBase* c : *list)
         if (c && c->m_bActive && (everywhere || OnScreenFlag(*c))) Kill(c, chara);
       break;
     }
     case 1: {
-      std::list<cShot*>* list = g_pGameScene ? g_pGameScene->TeamShots(team) : nullptr;
+      std::list<cShot*>* list = GameScene().TeamShots(team);
       if (!list) break;
       // Removing takes shots out of the list being read.
       std::vector<cShot*> shots;
@@ -323,6 +321,6 @@ int ExecGetItem(cCharaBase*, cFlowCmd* cmd) {
   const int result = hero->RunCommandList(items[static_cast<size_t>(index)].m_vecCmd);
   if (--g_nItemGetDepth == 0) g_bItemGetStopped = false;
   // A list that ended quietly leaves an earlier request of this sub-step standing.
-  if (result != 0 && g_pGameScene) g_pGameScene->m_nStageClearRequest = result;
+  if (result != 0) GameScene().m_nStageClearRequest = result;
   return 0;
 }

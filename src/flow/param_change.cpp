@@ -242,8 +242,8 @@ bool ReadSource(int source, int i, cCharaBase* chara, int& v) {
       v = g_Progress.m_vecVar[static_cast<size_t>(i)];
       return true;
     case 1:
-      if (!g_pGameScene || i < 1 || i >= g_pGameScene->m_vecStageVar.Size()) return false;
-      v = g_pGameScene->m_vecStageVar[static_cast<size_t>(i)];
+      if (i < 1 || i >= GameScene().m_vecStageVar.Size()) return false;
+      v = GameScene().m_vecStageVar[static_cast<size_t>(i)];
       return true;
     case 2:
       if (!chara || i < 0 || static_cast<size_t>(i) >= chara->m_vecVar.size()) return false;

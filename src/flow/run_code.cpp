@@ -114,7 +114,7 @@ int Assign(const ITEM& left, int value, cCharaBase* self) {
       const int stored = ReadStatus(c, left.field, left.varIndex);
       switch (left.field) {
         case kStatusLife:
-          if (&c != self && c.m_nLife < 1 && g_pGameScene) g_pGameScene->m_bHeroDeathCheck = 1;
+          if (&c != self && c.m_nLife < 1) GameScene().m_bHeroDeathCheck = 1;
           break;
         case kStatusMaxLife: c.m_nLife = ClampValue(c.m_nLife, 1, stored); break;
         case kStatusMaxSP: c.m_nSP = ClampValue(c.m_nSP, 1, stored); break;

@@ -138,11 +138,10 @@ void SetCmdModalWaitForTest(int (*wait)(cGameScene& scene, int post)) { g_modalW
 int ExecStageClear(cCharaBase*, cFlowCmd* cmd) {
   if (!cmd) return 1;
   cProgressData& p = g_Progress;
-  cGameScene* scene = g_pGameScene;
-  auto request = [scene](int number, const std::string& path) {
-    if (!scene) return;
-    scene->m_nNextStage = number;
-    scene->m_strNextStage = path;
+  cGameScene& scene = GameScene();
+  auto request = [&scene](int number, const std::string& path) {
+    scene.m_nNextStage = number;
+    scene.m_strNextStage = path;
   };
   // The number counts the stages of the series being played.
   switch (Param(*cmd, 0)) {

@@ -44,7 +44,7 @@ bool ReadOperand(cCharaBase* chara, const OPERAND& o, int& out) {
     case 1: out = GetRandom(o.randLo, o.randHi); return true;
     case 2: {
       if (o.object == kObjectSystem) {
-        const bool noLimit = !g_pGameScene || g_pGameScene->m_bNoTimeLimit;
+        const bool noLimit = GameScene().m_bNoTimeLimit;
         out = o.field == kSystemTime && noLimit ? 0 : ReadSystemValue(o.field);
         return true;
       }
@@ -59,7 +59,7 @@ bool ReadOperand(cCharaBase* chara, const OPERAND& o, int& out) {
 }
 
 void MarkDeathCheck() {
-  if (g_pGameScene) g_pGameScene->m_bHeroDeathCheck = 1;
+  GameScene().m_bHeroDeathCheck = 1;
 }
 
 }  // namespace
@@ -149,10 +149,10 @@ int ExecStatusOp2(cCharaBase* chara, cFlowCmd* cmd) {
   if (P(0) == kObjectSystem) {
     if (which == 0) {
       g_Stage.m_nScrollModeX = value;
-      if (g_pGameScene) g_pGameScene->m_ScrollX.SetAutoSpeed(value, g_Stage.m_nAutoScrollSpeedX);
+      GameScene().m_ScrollX.SetAutoSpeed(value, g_Stage.m_nAutoScrollSpeedX);
     } else if (which == 1) {
       g_Stage.m_nScrollModeY = value;
-      if (g_pGameScene) g_pGameScene->m_ScrollY.SetAutoSpeed(value, g_Stage.m_nAutoScrollSpeedY);
+      GameScene().m_ScrollY.SetAutoSpeed(value, g_Stage.m_nAutoScrollSpeedY);
     }
     return 0;
   }

@@ -107,7 +107,7 @@ void StoreStatus(cCharaBase& c, int field, int varIndex, int v) {
 
 int ReadSystemValue(int which) {
   switch (which) {
-    case kSystemTime: return g_pGameScene ? g_pGameScene->m_nTimeLimit : 0;
+    case kSystemTime: return GameScene().m_nTimeLimit;
     case kSystemScrollX: return g_Stage.m_nAutoScrollSpeedX;
     case kSystemScrollY: return g_Stage.m_nAutoScrollSpeedY;
     case kSystemScore: return g_Progress.m_nScore;
@@ -119,15 +119,15 @@ int ReadSystemValue(int which) {
 void StoreSystemValue(int which, int v) {
   switch (which) {
     case kSystemTime:
-      if (g_pGameScene) g_pGameScene->m_nTimeLimit = v;
+      GameScene().m_nTimeLimit = v;
       break;
     case kSystemScrollX:
       g_Stage.m_nAutoScrollSpeedX = v;
-      if (g_pGameScene) g_pGameScene->m_ScrollX.SetAutoSpeed(g_Stage.m_nScrollModeX, v);
+      GameScene().m_ScrollX.SetAutoSpeed(g_Stage.m_nScrollModeX, v);
       break;
     case kSystemScrollY:
       g_Stage.m_nAutoScrollSpeedY = v;
-      if (g_pGameScene) g_pGameScene->m_ScrollY.SetAutoSpeed(g_Stage.m_nScrollModeY, v);
+      GameScene().m_ScrollY.SetAutoSpeed(g_Stage.m_nScrollModeY, v);
       break;
     case kSystemScore: g_Progress.m_nScore = v; break;
     case kSystemLives:
@@ -139,9 +139,7 @@ void StoreSystemValue(int which, int v) {
 
 int& VariableRef(int kind, int index) {
   if (kind == 0) return g_Progress.m_vecVar.At(index);
-  static cCheckedVector<int> noScene;
-  cCheckedVector<int>& vars = g_pGameScene ? g_pGameScene->m_vecStageVar : noScene;
-  return vars.At(index);
+  return GameScene().m_vecStageVar.At(index);
 }
 
 bool CompareValue(int a, int b, int relation) {

@@ -38,26 +38,24 @@ bool Owns(const cCharaBase& chara, const cFlowState* flow) {
 // would free the state the walk stands on, so its flows are only marked.
 bool IsRunningChara(const cCharaBase* o, const cCharaBase* chara) {
   if (o == chara) return true;
-  if (!g_pGameScene) return false;
-  return o == g_pGameScene->m_pCurChara || Owns(*o, g_pGameScene->m_pCurFlow);
+  const cGameScene& scene = GameScene();
+  return o == scene.m_pCurChara || Owns(*o, scene.m_pCurFlow);
 }
 
 void StartFlow(cFlowState& s) {
   if (std::find(g_vecStarting.begin(), g_vecStarting.end(), &s) != g_vecStarting.end()) return;
-  cGameScene* scene = g_pGameScene;
-  cCharaBase* curChara = scene ? scene->m_pCurChara : nullptr;
-  cFlowState* curFlow = scene ? scene->m_pCurFlow : nullptr;
-  cCmdState* curCmd = scene ? scene->m_pCurCmd : nullptr;
+  cGameScene& scene = GameScene();
+  cCharaBase* curChara = scene.m_pCurChara;
+  cFlowState* curFlow = scene.m_pCurFlow;
+  cCmdState* curCmd = scene.m_pCurCmd;
   g_vecStarting.push_back(&s);
   s.Start();
   g_vecStarting.pop_back();
   // A before-stage flow's start runs its commands as the current ones; the
   // walk that ran this command goes on with its own.
-  if (scene) {
-    scene->m_pCurChara = curChara;
-    scene->m_pCurFlow = curFlow;
-    scene->m_pCurCmd = curCmd;
-  }
+  scene.m_pCurChara = curChara;
+  scene.m_pCurFlow = curFlow;
+  scene.m_pCurCmd = curCmd;
 }
 
 // Carries out the operation on one flow of `owner`; a deletion only marks
@@ -131,7 +129,7 @@ int ExecFlowOperation(cCharaBase* chara, cCmdState* state, cFlowState* current) 
   if (!chara || !state || !state->m_pCmd) return 0;
   cFlowCmd& cmd = *state->m_pCmd;
   if (const cCondList* conds = cmd.m_pCondList.get(); conds && conds->m_bUse) {
-    if (!g_pGameScene || !g_pGameScene->CheckCondList(conds->m_vecCond, conds->m_byMode, chara)) return 0;
+    if (!GameScene().CheckCondList(conds->m_vecCond, conds->m_byMode, chara)) return 0;
   }
   const int op = cmd.m_vecParam.At(0);
   const int scope = cmd.m_vecParam.At(1);
@@ -176,8 +174,8 @@ int ExecFlowOperation(cCharaBase* chara, cCmdState* state, cFlowState* current) 
 
 int ExecFlowChange(cCharaBase* hero, cFlowCmd* cmd, int immediate) {
   if (!hero || !cmd) return 0;
-  if (!immediate && g_pGameScene) {
-    const cCharaBase* cur = g_pGameScene->m_pCurChara;
+  if (!immediate) {
+    const cCharaBase* cur = GameScene().m_pCurChara;
     // The hero's flows are being walked: changing its flow list now would
     // move the states under the walk, so the change waits for the end of
     // its update.
