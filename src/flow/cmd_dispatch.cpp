@@ -174,8 +174,8 @@ int RunCmd(const CmdContext& ctx) {
 
 int RunCmd(cCharaBase* chara, cCmdState* state) {
   if (!state) return 0;
-  cGameScene* scene = g_pGameScene;
-  return RunCmd(CmdContext{scene, chara, scene ? scene->m_pCurFlow : nullptr, state, state->m_pCmd});
+  cGameScene& scene = GameScene();
+  return RunCmd(CmdContext{&scene, chara, scene.m_pCurFlow, state, state->m_pCmd});
 }
 
 int RunItemCmd(const CmdContext& ctx) {

@@ -59,8 +59,8 @@ const char* CmdKindName(int category, int kind);
 // Runs the chara command of `ctx` (its run state and command); the
 // executor's result. A kind outside the table does nothing.
 int RunCmd(const CmdContext& ctx);
-// The same for the flow runner: the command `state` holds, run by `chara`
-// in the scene's current flow.
+// The same for the flow runner, while a stage is played: the command
+// `state` holds, run by `chara` in the play scene's current flow.
 int RunCmd(cCharaBase* chara, cCmdState* state);
 // Runs the item command of `ctx` on its chara (the hero); the executor's
 // result, which ends the item list when it is not 0.

@@ -33,7 +33,8 @@ void cFlowState::Start() {
   m_bStarted = 1;
   if (!m_pFlow) return;
 
-  cCharaBase* chara = g_pGameScene ? g_pGameScene->m_pCurChara : nullptr;
+  cGameScene& scene = GameScene();
+  cCharaBase* chara = scene.m_pCurChara;
   const int s = m_pFlow->m_bySwitch;
   if (m_pFlow->m_byTrigger == kTriggerAlways && chara && ValidSwitch(s, chara->m_vecSwitchLatch) &&
       ValidSwitch(s, chara->m_vecSwitchFrame)) {
@@ -43,7 +44,7 @@ void cFlowState::Start() {
   if (m_vecCmdState.empty()) return;
 
   if (m_pFlow->m_byTrigger == kTriggerBeforeStage) {
-    if (g_pGameScene) g_pGameScene->m_pCurFlow = this;
+    scene.m_pCurFlow = this;
     m_bInterrupted = 0;
     for (m_nCurCmd = 0; m_nCurCmd < m_vecCmdState.Size(); ++m_nCurCmd) {
       cCmdState& c = m_vecCmdState.At(m_nCurCmd);
@@ -53,12 +54,12 @@ void cFlowState::Start() {
       if (m_bInterrupted) break;
       c.m_bDone = 1;
     }
-    Stop(g_pGameScene ? g_pGameScene->m_pCurChara : chara);
+    Stop(scene.m_pCurChara);
   }
 }
 
 int cFlowState::Step() {
-  if (g_pGameScene) g_pGameScene->m_pCurFlow = this;
+  GameScene().m_pCurFlow = this;
   m_bInterrupted = 0;
   const int last = m_vecCmdState.Size() - 1;
   for (int i = 0; i <= m_nCurCmd && i <= last; ++i) {
@@ -101,16 +102,18 @@ void cCmdState::Reset() {
   m_bFirst = 0;
   m_dAccX = 0.0;
   m_dAccY = 0.0;
-  if (m_pCmd && m_pCmd->m_byKind != kCmdArrange && g_pGameScene) {
-    cFlowState* flow = g_pGameScene->m_pCurFlow;
-    ApplyArrangeList(m_pCmd, g_pGameScene->m_pCurChara, flow);
+  if (m_pCmd && m_pCmd->m_byKind != kCmdArrange) {
+    cGameScene& scene = GameScene();
+    cFlowState* flow = scene.m_pCurFlow;
+    ApplyArrangeList(m_pCmd, scene.m_pCurChara, flow);
     if (flow) flow->m_lstArrange.clear();
   }
 }
 
 int cCmdState::Run() {
-  if (g_pGameScene) g_pGameScene->m_pCurCmd = this;
-  RunCmd(g_pGameScene ? g_pGameScene->m_pCurChara : nullptr, this);
+  cGameScene& scene = GameScene();
+  scene.m_pCurCmd = this;
+  RunCmd(scene.m_pCurChara, this);
   --m_nFramesLeft;
   if (m_nFramesLeft > 0) return 0;
   m_nFramesLeft = 0;

@@ -82,8 +82,8 @@ int TravelFrames(double distance, double speed) {
 // Whether the block map holds a block the chara stands on at (column, row);
 // cells outside the map hold none.
 bool SolidAt(const cCharaBase& c, int column, int row) {
-  if (!g_pGameScene || row < 0 || column < 0) return false;
-  const long long index = column + (static_cast<long long>(row) << g_pGameScene->m_ScrollX.m_nRowShift);
+  if (row < 0 || column < 0) return false;
+  const long long index = column + (static_cast<long long>(row) << GameScene().m_ScrollX.m_nRowShift);
   return BlockHitKindAt(index, c.m_nBlockSide, OffMap::Free) != kBlockHitNone;
 }
 
@@ -168,7 +168,7 @@ int cCharaBase::ResolveMoveDir(int dir, int useLiveInput, int flying) const {
     case kMoveDirInput: {
       int input = 0;
       if (useLiveInput) input = LiveInputDir();
-      else if (g_pGameScene && g_pGameScene->m_pCurFlow) input = g_pGameScene->m_pCurFlow->m_nInputDir;
+      else if (const cFlowState* flow = GameScene().m_pCurFlow) input = flow->m_nInputDir;
       int d = InputDirToMoveDir(input, right);
       // On the ground a slanted key walks straight.
       if (!flying) {
@@ -227,9 +227,9 @@ void cCharaBase::DirAngleToVelocity(cCmdState& state, int dir) const {
 
 void cCharaBase::TargetToVelocity(cCmdState& state) const {
   const cEdMove* mv = MoveOf(state);
-  if (!mv || !g_pGameScene) return;
-  const cScrollAxis& ax = g_pGameScene->m_ScrollX;
-  const cScrollAxis& ay = g_pGameScene->m_ScrollY;
+  if (!mv) return;
+  const cScrollAxis& ax = GameScene().m_ScrollX;
+  const cScrollAxis& ay = GameScene().m_ScrollY;
   const double cx = m_rcScreen.left + m_nImgW / 2 + ax.m_dPos;
   const double cy = m_rcScreen.top + m_nImgH / 2 + ay.m_dPos;
   auto offsetOnAxis = [&](const cScrollAxis& axis, int target, double home, double centre) {
@@ -311,9 +311,8 @@ void cCharaBase::GroundTurnStep(cCmdState& state) {
     m_nWallSide = -1;
     return;
   }
-  if (!g_pGameScene) return;
   int row = TruncToInt(m_dBottom + 1.1) / 32;
-  const int lastRow = g_pGameScene->m_ScrollY.m_nCells - 1;
+  const int lastRow = GameScene().m_ScrollY.m_nCells - 1;
   if (row > lastRow) row = lastRow;
   const bool underLeft = SolidAt(*this, m_nCellL, row);
   const bool underRight = SolidAt(*this, m_nCellR, row);
@@ -323,15 +322,15 @@ void cCharaBase::GroundTurnStep(cCmdState& state) {
 
 void cCharaBase::AvoidOffscreenStep(cCmdState& state) const {
   state.m_dVX = state.m_dVY = 0.0;
-  if (!g_pGameScene) return;
+  const cGameScene& scene = GameScene();
   int dir = state.m_byDir;
   if (dir == kMoveDirFront || dir == kMoveDirBack || dir == kMoveDirFrontY || dir == kMoveDirBackY)
     dir = ResolveMoveDir(dir, 0, IsFlying(*this));
   const WATCHEDGES e = EdgesOfDir(dir);
   const double s = state.m_dSpeed;
-  state.m_dVX = KeepInside(g_pGameScene->m_ScrollX, 640, e.right, e.left, m_rcScreen.left, m_rcScreen.right, s);
+  state.m_dVX = KeepInside(scene.m_ScrollX, 640, e.right, e.left, m_rcScreen.left, m_rcScreen.right, s);
   if (IsFlying(*this))
-    state.m_dVY = KeepInside(g_pGameScene->m_ScrollY, 480, e.bottom, e.top, m_rcScreen.top, m_rcScreen.bottom, s);
+    state.m_dVY = KeepInside(scene.m_ScrollY, 480, e.bottom, e.top, m_rcScreen.top, m_rcScreen.bottom, s);
 }
 
 int cCharaBase::MoveTowardByLocks(cCmdState& state, double x, double y) {
@@ -533,7 +532,7 @@ int ExecDisableMove(cCharaBase* chara, cCmdState* state) {
 int ExecChangeDirection(cCharaBase* chara, cCmdState* state) {
   if (!chara || !state || !state->m_pCmd || !chara->m_Data.m_bFixedDirection) return 0;
   // Once a frame, in its first sub-step.
-  if (g_pGameScene && g_pGameScene->m_nSubStepIndex != 1) return 0;
+  if (GameScene().m_nSubStepIndex != 1) return 0;
   const cFlowCmd& cmd = *state->m_pCmd;
   PlayCmdSound(*chara, cmd);
   const int choice = cmd.m_vecParam.empty() ? 0 : cmd.m_vecParam[0];

@@ -121,7 +121,7 @@ int Assign(const ITEM& left, int value, cCharaBase* self) {
         case kStatusSight:
           if (c.m_nTeam == 0) {
             c.m_nSightRadius = stored * 16;
-            CreateSightMask(g_pGameScene);
+            CreateSightMask(&GameScene());
           }
           break;
         default: break;

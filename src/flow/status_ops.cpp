@@ -136,7 +136,7 @@ int ExecStatusOp(cCharaBase* chara, cFlowCmd* cmd) {
     if (field == kStatusMaxSP && who->m_nSP > next) who->m_nSP = next;
     if (field == kStatusSight) {
       who->m_nSightRadius = BlockToHalfBlock(static_cast<int8_t>(next));
-      CreateSightMask(g_pGameScene);
+      CreateSightMask(&GameScene());
     }
   }
   if (who != chara && who->m_nLife < 1) MarkDeathCheck();

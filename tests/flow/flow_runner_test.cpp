@@ -196,7 +196,7 @@ TEST(CmdDispatch, KindsOutsideTheTableDoNothingAndItemKindsAreUnified) {
   cmd.m_byKind = 200;
   cCmdState state;
   state.m_pCmd = &cmd;
-  EXPECT_EQ(RunCmd(nullptr, &state), 0);
+  EXPECT_EQ(RunCmd(CmdContext{nullptr, nullptr, nullptr, &state, &cmd}), 0);
   cmd.m_byCategory = 1;
   cmd.m_byKind = 2;
   EXPECT_EQ(UnifiedCmdKind(cmd), 17);
