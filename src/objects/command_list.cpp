@@ -14,7 +14,7 @@ int cCharaBase::RunCommandList(cCheckedVector<cFlowCmd>& list) {
       ApplyCharaArrangeList(&cmd, this);
       if (hero) hero->m_lstArrange.clear();
     }
-    const int result = RunItemCmd(CmdContext{g_pGameScene, this, nullptr, nullptr, &cmd});
+    const int result = RunItemCmd(CmdContext{&GameScene(), this, nullptr, nullptr, &cmd});
     if (m_nLife <= 0) return 2;
     if (result != 0) return result;
   }
