@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +52,8 @@ struct Mixer {
   std::vector<int32_t> acc = std::vector<int32_t>(kChunkFrames * 2);
   std::vector<int16_t> scratch = std::vector<int16_t>(kChunkFrames * 2);
   FILE* capture = nullptr;
+  // Set with `capture`; read without the lock by stream fills.
+  std::atomic<bool> capturing{false};
   uint32_t captureBytes = 0;
   uint64_t headlessFrames = 0;
 };
@@ -247,12 +250,15 @@ int MixForFrame() {
   return static_cast<int>(n);
 }
 
+bool MixIsHeard() { return !IsHeadless() || M().capturing; }
+
 bool SetAudioCaptureFile(const std::string& osPath) {
   Mixer& m = M();
   std::lock_guard<std::mutex> lk(m.mu);
   if (m.capture) {
     std::fclose(m.capture);
     m.capture = nullptr;
+    m.capturing = false;
   }
   m.captureBytes = 0;
   if (osPath.empty()) return true;
@@ -264,6 +270,7 @@ bool SetAudioCaptureFile(const std::string& osPath) {
     return false;
   }
   m.capture = f;
+  m.capturing = true;
   return true;
 }
 

@@ -7,7 +7,7 @@
 //
 // Threads: every function may be called from any thread. The mixer holds one
 // lock while it mixes; stream fill functions run under that lock and must not
-// call back into this header.
+// call back into this header, MixIsHeard (which takes no lock) excepted.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +41,12 @@ int MixForFrame();
 // header is kept up to date, so an abrupt end leaves a playable file). An
 // empty path stops the capture. False when the file cannot be created.
 bool SetAudioCaptureFile(const std::string& osPath);
+
+// Whether what the mixer makes is heard: always with a device, and in a
+// headless run only while the capture file is written. A stream fill may
+// then leave out the work of making samples (its buffer stays silent), but
+// must still keep time as if it had played.
+bool MixIsHeard();
 
 // Mixes `frames` stereo frames of every playing voice and stream into `out`
 // (interleaved left, right), advancing them. Used by the device callback and

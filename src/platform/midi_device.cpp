@@ -293,8 +293,11 @@ struct MidiStreamDevice {
 
   // Rendered as floats and rounded here, without the library's dither: a
   // silent synthesizer gives exact silence, and the same song the same samples.
+  // Music nobody hears (a headless run that writes no sound file) is not
+  // rendered: it costs more than the rest of a frame. Its events still play
+  // on time, so callbacks and loops come as they would.
   void Render(int16_t* out, int frames) {
-    if (observer || !synth || !synth->synth) return;
+    if (observer || !synth || !synth->synth || !MixIsHeard()) return;
     size_t n = static_cast<size_t>(frames) * 2;
     if (scratch.size() < n) scratch.resize(n);
     fluid_synth_write_float(synth->synth, frames, scratch.data(), 0, 2, scratch.data(), 1, 2);

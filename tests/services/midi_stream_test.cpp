@@ -414,6 +414,8 @@ TEST_F(MidiSynth, NotesSoundThroughTheSynthesizer) {
                   Ev(0, {0xB0, 0x07, 0x7F}) + Ev(0, {0xE0, 0x00, 0x40}) + Ev(0, {0x90, 0x45, 0x7F}) +
                   Ev(0, {0xD0, 0x40}) + EndOfTrack(960);
   cMidiStream stream(Write("song.mid", Header(0, 1, 96) + Track(t)).c_str());
+  // A headless mixer is heard while it writes its sound file.
+  ASSERT_TRUE(plat::SetAudioCaptureFile((dir_ / "heard.wav").string()));
   std::vector<int16_t> out(2 * 4410, 0);
   plat::MixAudio(out.data(), 4410);
   int peak = 0;
@@ -422,6 +424,40 @@ TEST_F(MidiSynth, NotesSoundThroughTheSynthesizer) {
   stream.Restart(0);
   plat::MixAudio(out.data(), 4410);
   for (int16_t v : out) peak = std::max(peak, std::abs(int{v}));
+  plat::SetAudioCaptureFile("");
+  EXPECT_GT(peak, 500);
+  EXPECT_EQ(TakeReport(), "");
+}
+
+TEST_F(MidiSynth, MusicNobodyHearsIsNotRenderedButKeepsItsTime) {
+  const std::string font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "no " << font;
+  plat::SetMidiSoundFont(font);
+  // A note from tick 0; the track ends after two beats (44,100 frames at
+  // 120 beats a minute).
+  const Bytes t = Ev(0, {0xC0, 0x00}) + Ev(0, {0x90, 0x45, 0x7F}) + EndOfTrack(192);
+  cMidiStream stream(Write("song.mid", Header(0, 1, 96) + Track(t)).c_str());
+  auto peakOf = [](int frames) {
+    std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 0);
+    plat::MixAudio(out.data(), frames);
+    int peak = 0;
+    for (int16_t v : out) peak = std::max(peak, std::abs(int{v}));
+    return peak;
+  };
+  // Headless without a sound file: silence, yet the song plays to its end
+  // on the frame it would have sounded to.
+  stream.Restart(0);
+  EXPECT_EQ(peakOf(22050), 0);
+  EXPECT_EQ(stream.GetState(), cMidiStream::kPlaying);
+  EXPECT_EQ(peakOf(22050), 0);
+  EXPECT_EQ(stream.GetState(), cMidiStream::kPlaying);
+  EXPECT_EQ(peakOf(1), 0);
+  EXPECT_EQ(stream.GetState(), cMidiStream::kStopped);
+  // Written to a file, the same song sounds.
+  ASSERT_TRUE(plat::SetAudioCaptureFile((dir_ / "heard.wav").string()));
+  stream.Restart(0);
+  const int peak = peakOf(4410);
+  plat::SetAudioCaptureFile("");
   EXPECT_GT(peak, 500);
   EXPECT_EQ(TakeReport(), "");
 }

@@ -97,11 +97,14 @@ class MidiTrackLength : public MusicTest {
     cMidiStream stream(path.c_str());
     EXPECT_TRUE(stream.HasImage());
     stream.Restart(0);
+    // Heard: a headless mixer renders music only while it writes a file.
+    EXPECT_TRUE(plat::SetAudioCaptureFile((dir_ / "heard.wav").string()));
     std::vector<int16_t> out(2 * kFramesPerVideoFrame);
     for (int i = 0; i < frames; ++i) {
       plat::MixAudio(out.data(), kFramesPerVideoFrame);
       all.insert(all.end(), out.begin(), out.end());
     }
+    plat::SetAudioCaptureFile("");
     return all;
   }
 
