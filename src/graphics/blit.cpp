@@ -217,6 +217,66 @@ uint32_t AndOfRow(T* __restrict d, const T* __restrict s, int n) {
   return r;
 }
 
+// True when no texel of row y of `b` is transparent: by alpha, or for
+// `directDraw` by being the colour key `key`.
+bool ScanRowOpaque(const PixelBuffer& b, int y, bool directDraw, DWORD key) {
+  const uint8_t* row = b.Row(y);
+  const int n = b.width;
+  if (directDraw) {
+    bool hit = false;
+    switch (BytesPerPixel(b.format)) {
+      case 1:
+        for (int i = 0; i < n; ++i) hit |= row[i] == static_cast<uint8_t>(key);
+        break;
+      case 2: {
+        const uint16_t* r = reinterpret_cast<const uint16_t*>(row);
+        for (int i = 0; i < n; ++i) hit |= r[i] == static_cast<uint16_t>(key);
+        break;
+      }
+      case 4: {
+        const uint32_t* r = reinterpret_cast<const uint32_t*>(row);
+        for (int i = 0; i < n; ++i) hit |= r[i] == key;
+        break;
+      }
+      default: return false;
+    }
+    return !hit;
+  }
+  switch (b.format) {
+    case PixelFormat::A8R8G8B8:
+      return (AndOfRow<uint32_t, false, false>(nullptr, reinterpret_cast<const uint32_t*>(row), n) >> 24) == 0xFF;
+    case PixelFormat::A1R5G5B5:
+      return (AndOfRow<uint16_t, false, false>(nullptr, reinterpret_cast<const uint16_t*>(row), n) & 0x8000) != 0;
+    default: return true;
+  }
+}
+
+enum class RowOpacity { kUnknown, kOpaque, kTransparent };
+
+// What is known of row y of `b` (see ScanRowOpaque). A row is learnt the
+// second time it is asked about while the buffer stays unwritten, so a
+// picture drawn frame after frame is looked at once, and a buffer written
+// between its uses (a render target) costs nothing more than before.
+RowOpacity KnownRowOpacity(const PixelBuffer& b, int y, bool directDraw = false, DWORD key = 0) {
+  enum : uint8_t { kAskedOnce = 3 };
+  OpaqueRows& c = b.opaqueRows;
+  if (c.writes != b.writes || c.directDraw != directDraw || c.colorKey != key ||
+      c.rows.size() != static_cast<size_t>(b.height)) {
+    c.writes = b.writes;
+    c.directDraw = directDraw;
+    c.colorKey = key;
+    c.rows.assign(static_cast<size_t>(std::max(b.height, 0)), OpaqueRows::kUnknown);
+  }
+  if (y < 0 || y >= b.height) return RowOpacity::kUnknown;
+  uint8_t& r = c.rows[static_cast<size_t>(y)];
+  if (r == OpaqueRows::kUnknown) {
+    r = kAskedOnce;
+    return RowOpacity::kUnknown;
+  }
+  if (r == kAskedOnce) r = ScanRowOpaque(b, y, directDraw, key) ? OpaqueRows::kOpaque : OpaqueRows::kTransparent;
+  return r == OpaqueRows::kOpaque ? RowOpacity::kOpaque : RowOpacity::kTransparent;
+}
+
 // True when every texel of the row is opaque.
 template <PixelFormat S>
 bool AllOpaque(const typename Fmt<S>::T* s, int n) {
@@ -355,13 +415,21 @@ void TexturedQuad(PixelBuffer& dst, int x, int y, int w, int h, const PixelBuffe
     const ST* srow = reinterpret_cast<const ST*>(src.Row(ty));
     DT* drow = reinterpret_cast<DT*>(dst.Row(y + j)) + x;
     if (straight) {
+      // A row of the texture already known to be opaque is copied.
+      const RowOpacity known = plain ? KnownRowOpacity(src, ty) : RowOpacity::kUnknown;
+      if (known == RowOpacity::kOpaque) {
+        OpaqueSpan<S, D>(drow + i0, srow + sx + i0, i1 - i0, repack);
+        continue;
+      }
       if (replace) {
-        if constexpr (kOnePassCopy<S, D>) {
-          // A copy that meets a transparent texel is drawn over again below.
-          if (plain && CopyIfOpaque<S, D>(drow + i0, srow + sx + i0, i1 - i0)) continue;
-        } else if (plain && AllOpaque<S>(srow + sx + i0, i1 - i0)) {
-          OpaqueSpan<S, D>(drow + i0, srow + sx + i0, i1 - i0, repack);
-          continue;
+        if (known == RowOpacity::kUnknown) {
+          if constexpr (kOnePassCopy<S, D>) {
+            // A copy that meets a transparent texel is drawn over again below.
+            if (plain && CopyIfOpaque<S, D>(drow + i0, srow + sx + i0, i1 - i0)) continue;
+          } else if (plain && AllOpaque<S>(srow + sx + i0, i1 - i0)) {
+            OpaqueSpan<S, D>(drow + i0, srow + sx + i0, i1 - i0, repack);
+            continue;
+          }
         }
         std::fill(drow + i0, drow + i1, static_cast<DT>(clear));
       }
@@ -891,6 +959,9 @@ namespace {
 template <typename T>
 bool NoTransparentTexel(const PixelBuffer& b, int sx, int sy, int w, int h, bool directDraw) {
   for (int j = sy; j < sy + h; ++j) {
+    const RowOpacity known = KnownRowOpacity(b, j, directDraw, directDraw ? b.colorKey : 0);
+    if (known == RowOpacity::kOpaque) continue;
+    if (known == RowOpacity::kTransparent && w == b.width) return false;
     const T* row = reinterpret_cast<const T*>(b.Row(j)) + sx;
     if (directDraw) {
       const T k = static_cast<T>(b.colorKey);
@@ -941,6 +1012,29 @@ bool DDIsOpaqueCopy(DDSURFACEDATA* dst, DDSURFACEDATA* src, int sx, int sy, int 
     case 4: return NoTransparentTexel<uint32_t>(*s, sx, sy, w, h, directDraw);
     default: return false;
   }
+}
+
+PixelBuffer* DDBltTargetPixels(DDSURFACEDATA* dst) {
+  if (!dst) return nullptr;
+  if (lpDTCon) {
+    if (lpDTCon->bVirCopy) return nullptr;
+    DDResolveBaseSD(&dst);
+    DDRedirectBackBuffer(&dst);
+  }
+  return dst->Pixels();
+}
+
+bool DDBltReplaces(DDSURFACEDATA* dst, DDSURFACEDATA* src) {
+  if (!dst || !src) return false;
+  if (!lpDTCon) {
+    // DirectDrawBlt copies between buffers of one format.
+    const PixelBuffer* d = dst->Pixels();
+    const PixelBuffer* s = src->Pixels();
+    return d && s && d != s && !d->lost && !s->lost && d->format == s->format;
+  }
+  if (lpDTCon->bVirCopy || src->lpBaseSD) return false;
+  if (!DDResolveForQuad(&dst, &src)) return false;
+  return src->lpDT && src->lpDT->bTransmit && src->Pixels() != dst->Pixels();
 }
 
 int DDBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int key) {

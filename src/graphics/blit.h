@@ -17,6 +17,14 @@ int DDBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, in
 // draws, the device's plain state, no mirror, and no transparent texel (no
 // key colour in DirectDraw) in the rectangle. False where unsure.
 bool DDIsOpaqueCopy(DDSURFACEDATA* dst, DDSURFACEDATA* src, int sx, int sy, int w, int h);
+// The pixels a blit or fill onto `dst` writes in the present mode, after the
+// alias and back-buffer redirection; null when there are none or the
+// present copy mode writes elsewhere.
+PixelBuffer* DDBltTargetPixels(DDSURFACEDATA* dst);
+// True when an unkeyed same-size DDBlt from `src` onto `dst` sets every pixel
+// it covers without regard to what was there (a plain copy, or the device's
+// clear-and-draw of a keyed texture).
+bool DDBltReplaces(DDSURFACEDATA* dst, DDSURFACEDATA* src);
 int DDStretchBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int sw,
                  int sh, int key);
 void DDBltMode(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int key,

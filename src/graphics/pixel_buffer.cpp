@@ -1,5 +1,6 @@
 #include "graphics/pixel_buffer.h"
 
+#include <atomic>
 #include <new>
 
 int BytesPerPixel(PixelFormat format) {
@@ -53,6 +54,12 @@ bool PixelBuffer::Allocate(PixelFormat fmt, int w, int h) {
   int bytes = BytesPerPixel(fmt);
   if (bytes == 0 || w <= 0 || h <= 0 || w > kMaxSurfaceSide || h > kMaxSurfaceSide) return false;
   int rowBytes = (w * bytes + 3) & ~3;
+  // Every allocation counts its writes from a number of its own, so what was
+  // noted of one buffer never passes for another that took its place.
+  static std::atomic<uint64_t> allocations{0};
+  writes = (allocations.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+  MarkWritten();
+  rowWrites.rows.clear();
   try {
     storage.assign(static_cast<size_t>(rowBytes / 4) * h, 0u);
   } catch (const std::bad_alloc&) {
@@ -68,6 +75,8 @@ bool PixelBuffer::Allocate(PixelFormat fmt, int w, int h) {
 }
 
 void PixelBuffer::Free() {
+  MarkWritten();
+  rowWrites.rows.clear();
   std::vector<uint32_t>().swap(storage);
   format = PixelFormat::None;
   width = height = pitch = 0;

@@ -55,6 +55,33 @@ struct DDPALETTE {
   void GetEntries(int first, int count, PALETTEENTRY* dst) const;
 };
 
+// What is known of which rows of a buffer hold only opaque texels, learnt
+// row by row as they are asked about and kept while the buffer's pixels stay
+// as they were (see PixelBuffer::writes).
+struct OpaqueRows {
+  enum : uint8_t { kUnknown = 0, kOpaque = 1, kTransparent = 2 };
+  uint64_t writes = ~uint64_t{0};  // the write count the rows were learnt at
+  bool directDraw = false;         // opaque = not the colour key, else by alpha
+  DWORD colorKey = 0;
+  std::vector<uint8_t> rows;
+};
+
+// Which rows of a buffer were written since the log was started: a flag
+// per row, set by the non-const PixelBuffer::Row; any other write marks
+// every row. A copied buffer starts with every row written, since the log
+// speaks of its own pixels' past.
+struct RowWriteLog {
+  std::vector<uint8_t> rows;  // empty: not started
+  bool all = true;
+  RowWriteLog() = default;
+  RowWriteLog(const RowWriteLog&) {}
+  RowWriteLog& operator=(const RowWriteLog&) {
+    rows.clear();
+    all = true;
+    return *this;
+  }
+};
+
 struct PixelBuffer {
   PixelFormat format = PixelFormat::None;
   int width = 0;
@@ -72,15 +99,53 @@ struct PixelBuffer {
   // The palette an 8-bit primary is shown through.
   DDPALETTE* palette = nullptr;
 
+  // Counts the accesses that may change pixels: the non-const Bits and Row,
+  // Allocate (which starts a count no other allocation uses), Free, Clear and
+  // MarkWritten. What is learnt of the pixels
+  // holds while the count stays, so code that writes pixels by other means
+  // (a pointer kept from an earlier access, a swap of `storage`) calls
+  // MarkWritten after it.
+  uint64_t writes = 0;
+  // Learnt on the drawing thread by KnownRowOpacity (graphics/blit).
+  mutable OpaqueRows opaqueRows;
+  RowWriteLog rowWrites;
+
   // Allocates width x height pixels, all bits zero. False for a bad size.
   bool Allocate(PixelFormat fmt, int w, int h);
   void Free();
   bool Empty() const { return storage.empty(); }
-  uint8_t* Bits() { return reinterpret_cast<uint8_t*>(storage.data()); }
+  uint8_t* Bits() {
+    MarkWritten();
+    return reinterpret_cast<uint8_t*>(storage.data());
+  }
   const uint8_t* Bits() const { return reinterpret_cast<const uint8_t*>(storage.data()); }
-  uint8_t* Row(int y) { return Bits() + static_cast<size_t>(y) * pitch; }
+  uint8_t* Row(int y) {
+    ++writes;
+    if (static_cast<size_t>(y) < rowWrites.rows.size())
+      rowWrites.rows[static_cast<size_t>(y)] = 1;
+    else
+      rowWrites.all = true;
+    return reinterpret_cast<uint8_t*>(storage.data()) + static_cast<size_t>(y) * pitch;
+  }
   const uint8_t* Row(int y) const { return Bits() + static_cast<size_t>(y) * pitch; }
-  void Clear() { std::fill(storage.begin(), storage.end(), 0u); }
+  void Clear() {
+    MarkWritten();
+    std::fill(storage.begin(), storage.end(), 0u);
+  }
+  void MarkWritten() {
+    ++writes;
+    rowWrites.all = true;
+  }
+  // Starts the row write log afresh: no row written from here on.
+  void StartRowWriteLog() {
+    rowWrites.rows.assign(static_cast<size_t>(std::max(height, 0)), 0);
+    rowWrites.all = false;
+  }
+  // Whether row y may have been written since the log was started (always
+  // true when it was not).
+  bool RowWritten(int y) const {
+    return rowWrites.all || static_cast<size_t>(y) >= rowWrites.rows.size() || rowWrites.rows[static_cast<size_t>(y)];
+  }
 };
 
 // Largest side a buffer may have; larger requests fail instead of

@@ -194,6 +194,7 @@ bool DDFlip() {
   // The surfaces keep their places in the chain; their pixels rotate, so
   // the back surface's frame becomes the front and the front goes last.
   for (size_t i = 0; i + 1 < chain->size(); ++i) std::swap((*chain)[i]->storage, (*chain)[i + 1]->storage);
+  for (PixelBuffer* b : *chain) b->MarkWritten();
   PixelBuffer* front = (*chain)[0];
   ShowBuffer(*front, front->palette);
   return true;

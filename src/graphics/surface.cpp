@@ -342,6 +342,7 @@ bool cSurfaceLock::Lock(DDSURFACEDATA* lpSD) {
     return false;
   }
   m_lpSD = lpSD;
+  m_pBuffer = buffer;
   m_lpBits = buffer->Bits();
   m_nBytes = BytesPerPixel(buffer->format);
   m_nBpp = m_nBytes * 8;
@@ -351,6 +352,9 @@ bool cSurfaceLock::Lock(DDSURFACEDATA* lpSD) {
 }
 
 void DDUnlock(cSurfaceLock& lock) {
+  // The pixels may have been written through the lock since it was taken.
+  if (lock.m_pBuffer) lock.m_pBuffer->MarkWritten();
+  lock.m_pBuffer = nullptr;
   lock.m_lpSD = nullptr;
   lock.m_lpBits = nullptr;
 }

@@ -142,6 +142,7 @@ class cSurfaceLock {
   int m_nBpp = 0;                   // 8, 16 or 32
   int m_nBytes = 0;                 // bytes per pixel
   PixelFormat m_Format = PixelFormat::None;
+  PixelBuffer* m_pBuffer = nullptr;  // told at the release that it was written
 
   cSurfaceLock() = default;
   cSurfaceLock(const cSurfaceLock&) = delete;

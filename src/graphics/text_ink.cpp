@@ -54,11 +54,10 @@ bool DrawInkMask(DDSURFACEDATA* target, const plat::TextMask& mask, int x, int y
   if (!resolved) return false;
   DDResolveBaseSD(&resolved);
   if (lpDTCon && lpDTCon->bVirBackBuffer && resolved == &BackBuffer) resolved = &VirBackBuffer;
-  if (!resolved->Pixels() || resolved->Pixels()->lost) return false;
-  cSurfaceLock lock;
-  if (!lock.Lock(resolved)) return false;
-  PixelBuffer* b = lock.m_lpSD->Pixels();
-  if (!b || b->Empty()) return false;
+  // The glyph's rows are written through the buffer's own rows, which note
+  // what they touch; a lock would count the whole surface as written.
+  PixelBuffer* b = resolved->Pixels();
+  if (!b || b->lost || b->Empty()) return false;
   if (mask.width <= 0 || mask.height <= 0) return true;
   const uint32_t ink = TextInkPixel(b->format, textColor);
   switch (BytesPerPixel(b->format)) {

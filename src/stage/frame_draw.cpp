@@ -2,7 +2,9 @@
 // fixed order (backgrounds, block map, status line, time limit) and the
 // screen tint of the screen-colour command.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "records/flow_records.h"
 #include "graphics/batch.h"
@@ -12,6 +14,7 @@
 #include "graphics/fill.h"
 #include "graphics/font.h"
 #include "graphics/number.h"
+#include "graphics/palette.h"
 #include "graphics/palette_fx.h"
 #include "objects/hero.h"
 #include "objects/sprite_source.h"
@@ -59,8 +62,10 @@ int NonNegativeMod(int v, int m) {
 }
 
 // One background picture repeated over the whole screen, its tile grid
-// starting at (originX, originY) of the picture.
-void TileBackground(DDSURFACEDATA* target, DDSURFACEDATA* sd, int originX, int originY, int key) {
+// starting at (originX, originY) of the picture; of it only the target rows
+// [top, bottom), each pixel as the whole picture would draw it.
+void TileBackground(DDSURFACEDATA* target, DDSURFACEDATA* sd, int originX, int originY, int key, int top = INT_MIN,
+                    int bottom = INT_MAX) {
   constexpr int kMaxTiles = 1000;
   const int w = sd->nWidth, h = sd->nHeight;
   const int sy0 = NonNegativeMod(originY, h);
@@ -70,16 +75,78 @@ void TileBackground(DDSURFACEDATA* target, DDSURFACEDATA* sd, int originX, int o
   for (int row = 0; row < kMaxTiles && y < kScreenH; ++row) {
     const int sy = row == 0 ? sy0 : 0;
     const int th = h - sy;
+    const int y0 = std::max(y, top), y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + th, bottom));
     int x = 0;
-    for (int col = 0; col < kMaxTiles && x < kScreenW; ++col) {
+    for (int col = 0; col < kMaxTiles && x < kScreenW && y0 < y1; ++col) {
       const int sx = col == 0 ? sx0 : 0;
       const int tw = w - sx;
-      DDBlt(target, x, y, tw, th, sd, sx, sy, key);
+      DDBlt(target, x, y0, tw, y1 - y0, sd, sx, sy + (y0 - y), key);
       x += tw;
     }
     y += th;
   }
   DDEndSpriteBatch();
+}
+
+// One step of a background plane: the screen filled with palette colour
+// `fill`, or `picture` tiled over it.
+struct PlaneStep {
+  DDSURFACEDATA* picture;
+  DWORD fill;
+  int originX, originY, key;
+};
+
+// Draws the step over the target rows [top, bottom).
+void DrawPlaneStep(DDSURFACEDATA* target, const PlaneStep& step, int top, int bottom) {
+  if (step.picture) {
+    TileBackground(target, step.picture, step.originX, step.originY, step.key, top, bottom);
+    return;
+  }
+  const int y0 = std::max(top, 0), y1 = std::min(bottom, kScreenH);
+  if (y0 < y1) DDFillRect(target, 0, y0, kScreenW, y1 - y0, step.fill);
+}
+
+// Everything the pixels of a plane's steps depend on, besides the pixels
+// they were drawn over.
+void DescribePlane(std::vector<uint64_t>& out, const PixelBuffer& pixels, const PlaneStep* steps, int count,
+                   DDSURFACEDATA* target) {
+  auto put = [&](uint64_t v) { out.push_back(v); };
+  auto ptr = [&](const void* p) { put(reinterpret_cast<uintptr_t>(p)); };
+  out.clear();
+  ptr(&pixels);
+  put(static_cast<uint64_t>(pixels.format));
+  ptr(lpDTCon);
+  if (lpDTCon) {
+    put(lpDTCon->dwDrawColor);
+    put(lpDTCon->dwColorOp);
+    put(lpDTCon->dwAlphaOp);
+    put(static_cast<uint64_t>(lpDTCon->bVirBackBuffer));
+    put(DDKeyClearColor(target));
+  }
+  for (int i = 0; i < count; ++i) {
+    const PlaneStep& s = steps[i];
+    ptr(s.picture);
+    if (!s.picture) {
+      put(s.fill);
+      put(PalNumToRGB(s.fill));
+      continue;
+    }
+    const DDSURFACEDATA* sd = s.picture;
+    put(static_cast<uint64_t>(static_cast<uint32_t>(s.originX)) << 32 | static_cast<uint32_t>(s.originY));
+    put(static_cast<uint64_t>(s.key));
+    put(static_cast<uint64_t>(static_cast<uint32_t>(sd->nWidth)) << 32 | static_cast<uint32_t>(sd->nHeight));
+    ptr(sd->lpBaseSD);
+    for (const PixelBuffer* b : {sd->Pixels(), sd->lpDT ? sd->lpDT->lpTexture : nullptr}) {
+      ptr(b);
+      if (!b) continue;
+      put(b->writes);
+      put(static_cast<uint64_t>(b->hasColorKey) << 32 | b->colorKey);
+    }
+    if (sd->lpDT) {
+      put(static_cast<uint64_t>(sd->lpDT->bTransmit));
+      put(sd->lpDT->dwMemType);
+    }
+  }
 }
 
 // The ranges [first, first + count) of picture texels along one axis that
@@ -156,63 +223,96 @@ void cGameScene::ScrollBackgrounds() {
 void cGameScene::DrawBackgrounds(DDSURFACEDATA* target, int layer) {
   cCheckedVector<cBackgroundData>& list = g_Stage.m_vecBackground;
   const int n = std::min(list.Size(), kBackgroundCount);
-  if (layer == 0) {
-    bool any = false;
-    for (int i = 0; i < n; ++i) any = any || list[static_cast<size_t>(i)].m_bShow;
-    if (!any) {
-      DDFillRect(target, 0, 0, kScreenW, kScreenH, kEmptyColor);
-      return;
+  // The steps in drawing order (at most every background and the fill).
+  PlaneStep steps[kBackgroundCount + 1];
+  int count = 0;
+  // Whether the first step sets every pixel of the screen, whatever was there.
+  bool covers = false;
+  bool any = false;
+  for (int i = 0; i < n; ++i) any = any || list[static_cast<size_t>(i)].m_bShow;
+  if (layer == 0 && !any) {
+    steps[count++] = PlaneStep{nullptr, kEmptyColor, 0, 0, 0};
+    covers = true;
+  } else {
+    const int borderX = m_ScrollX.StageStart(), borderY = m_ScrollY.StageStart();
+    const double viewX = m_ScrollX.m_dPos, viewY = m_ScrollY.m_dPos;
+    auto originX = [&](const cBackgroundData& bg) {
+      return bg.m_bAutoScrollX ? TruncToInt(bg.m_dOffsetX + viewX - borderX)
+                               : TruncToInt(static_cast<double>(TruncToInt(viewX + 0.5) - borderX) * bg.m_dFactorX);
+    };
+    auto originY = [&](const cBackgroundData& bg) {
+      return bg.m_bAutoScrollY ? TruncToInt(bg.m_dOffsetY + viewY - borderY)
+                               : TruncToInt(static_cast<double>(TruncToInt(viewY) - borderY) * bg.m_dFactorY);
+    };
+    // A picture without a transparent texel where it is shown hides the
+    // layers of its plane before it: drawing starts with it. Behind the map
+    // it is then the first picture drawn, unkeyed, which with no transparent
+    // texel gives the pixels the keyed copy would. The first layer shown in
+    // the plane hides nothing, so its texels are not looked at.
+    int firstShown = n;
+    for (int i = 0; i < n && firstShown == n; ++i) {
+      const cBackgroundData& bg = list[static_cast<size_t>(i)];
+      if (bg.m_bShow && bg.m_nPlane == layer) firstShown = i;
     }
-  }
-  const int borderX = m_ScrollX.StageStart(), borderY = m_ScrollY.StageStart();
-  const double viewX = m_ScrollX.m_dPos, viewY = m_ScrollY.m_dPos;
-  auto originX = [&](const cBackgroundData& bg) {
-    return bg.m_bAutoScrollX ? TruncToInt(bg.m_dOffsetX + viewX - borderX)
-                             : TruncToInt(static_cast<double>(TruncToInt(viewX + 0.5) - borderX) * bg.m_dFactorX);
-  };
-  auto originY = [&](const cBackgroundData& bg) {
-    return bg.m_bAutoScrollY ? TruncToInt(bg.m_dOffsetY + viewY - borderY)
-                             : TruncToInt(static_cast<double>(TruncToInt(viewY) - borderY) * bg.m_dFactorY);
-  };
-  // A picture without a transparent texel where it is shown hides the
-  // layers of its plane before it: drawing starts with it. Behind the map
-  // it is then the first picture drawn, unkeyed, which with no transparent
-  // texel gives the pixels the keyed copy would. The first layer shown in
-  // the plane hides nothing, so its texels are not looked at.
-  int firstShown = n;
-  for (int i = 0; i < n && firstShown == n; ++i) {
-    const cBackgroundData& bg = list[static_cast<size_t>(i)];
-    if (bg.m_bShow && bg.m_nPlane == layer) firstShown = i;
-  }
-  int from = 0;
-  for (int i = n - 1; i > firstShown; --i) {
-    const cBackgroundData& bg = list[static_cast<size_t>(i)];
-    if (!bg.m_bShow || bg.m_nPlane != layer || bg.m_bFill || !HasImage(BackgroundSurface(i))) continue;
-    if (TilesCoverOpaquely(target, BackgroundSurface(i), originX(bg), originY(bg))) {
-      from = i;
-      break;
+    int from = 0;
+    for (int i = n - 1; i > firstShown; --i) {
+      const cBackgroundData& bg = list[static_cast<size_t>(i)];
+      if (!bg.m_bShow || bg.m_nPlane != layer || bg.m_bFill || !HasImage(BackgroundSurface(i))) continue;
+      if (TilesCoverOpaquely(target, BackgroundSurface(i), originX(bg), originY(bg))) {
+        from = i;
+        break;
+      }
     }
-  }
-  int drawn = 0;
-  for (int i = from; i < n; ++i) {
-    const cBackgroundData& bg = list[static_cast<size_t>(i)];
-    if (!bg.m_bShow || bg.m_nPlane != layer) continue;
-    if (bg.m_bFill) {
+    int drawn = 0;
+    for (int i = from; i < n; ++i) {
+      const cBackgroundData& bg = list[static_cast<size_t>(i)];
+      if (!bg.m_bShow || bg.m_nPlane != layer) continue;
+      if (bg.m_bFill) {
+        ++drawn;
+        covers = covers || drawn == 1;
+        steps[count++] = PlaneStep{nullptr, static_cast<DWORD>(bg.m_nFillColor), 0, 0, 0};
+        continue;
+      }
+      // A shown entry counts as drawn even when its surface holds no picture:
+      // nothing is drawn for it, and the screen is not filled in its place.
       ++drawn;
-      DDFillRect(target, 0, 0, kScreenW, kScreenH, static_cast<DWORD>(bg.m_nFillColor));
-      continue;
+      DDSURFACEDATA* sd = BackgroundSurface(i);
+      if (!HasImage(sd)) continue;
+      // The first picture behind the map covers the screen, so its key colour
+      // must not let the previous frame show through.
+      const int key = (layer == 0 && drawn == 1) ? 0 : 1;
+      covers = covers || (key == 0 && DDBltReplaces(target, sd));
+      steps[count++] = PlaneStep{sd, 0, originX(bg), originY(bg), key};
     }
-    // A shown entry counts as drawn even when its surface holds no picture:
-    // nothing is drawn for it, and the screen is not filled in its place.
-    ++drawn;
-    DDSURFACEDATA* sd = BackgroundSurface(i);
-    if (!HasImage(sd)) continue;
-    // The first picture behind the map covers the screen, so its key colour
-    // must not let the previous frame show through.
-    const int key = (layer == 0 && drawn == 1) ? 0 : 1;
-    TileBackground(target, sd, originX(bg), originY(bg), key);
+    if (layer == 0 && drawn == 0) {
+      steps[count++] = PlaneStep{nullptr, kEmptyColor, 0, 0, 0};
+      covers = true;
+    }
   }
-  if (layer == 0 && drawn == 0) DDFillRect(target, 0, 0, kScreenW, kScreenH, kEmptyColor);
+  // Behind the map, on a screen-sized target, a plane whose first step covers
+  // the screen gives every row the same pixels as the last time it was drawn
+  // from the same: only the rows written since are drawn again.
+  PixelBuffer* pixels = layer == 0 ? DDBltTargetPixels(target) : nullptr;
+  const bool keep = covers && count > 0 && pixels && pixels->width <= kScreenW && pixels->height <= kScreenH;
+  std::vector<uint64_t> drawnFrom;
+  if (keep) DescribePlane(drawnFrom, *pixels, steps, count, target);
+  if (keep && drawnFrom == m_vecBackPlaneDrawn) {
+    for (int y = 0; y < pixels->height;) {
+      if (!pixels->RowWritten(y)) {
+        ++y;
+        continue;
+      }
+      int end = y + 1;
+      while (end < pixels->height && pixels->RowWritten(end)) ++end;
+      for (int i = 0; i < count; ++i) DrawPlaneStep(target, steps[i], y, end);
+      y = end;
+    }
+  } else {
+    for (int i = 0; i < count; ++i) DrawPlaneStep(target, steps[i], INT_MIN, INT_MAX);
+  }
+  if (layer != 0) return;
+  m_vecBackPlaneDrawn.swap(drawnFrom);
+  if (keep) pixels->StartRowWriteLog();
 }
 
 // ---- block map ---------------------------------------------------------------------

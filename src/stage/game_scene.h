@@ -294,6 +294,11 @@ class cGameScene : public cScene, public SCREENTINT {
   // Layer 0 (behind the map) or 1 (in front). Behind the map, palette
   // colour 16 shows where no background was drawn.
   void DrawBackgrounds(DDSURFACEDATA* target, int layer);
+  // What the backgrounds behind the map were last drawn from (target,
+  // drawing state, each step's picture, place and key), kept while their
+  // first step covers the screen whatever was there: a frame drawn from the
+  // same redraws them only in the rows written since.
+  std::vector<uint64_t> m_vecBackPlaneDrawn;
   // The visible cells of the block map's back (0) or front (1) half.
   void DrawBlockMap(DDSURFACEDATA* target, int part);
   // Scores, the hero's two gauges and the lives, spaced evenly across the

@@ -187,3 +187,64 @@ TEST_F(LayerCopyTest, KeyedAndUnkeyedLayersEqualThePlainPerPixelRule) {
     DDRelease();
   }
 }
+
+// What the copies learn of a texture's opaque rows holds only while its
+// texels stay: after a write through its rows, through a lock or by
+// clearing it, a texture drawn again shows its new holes.
+TEST_F(LayerCopyTest, ATextureWrittenAfterItWasDrawnIsDrawnWithItsNewTexels) {
+  enum Write { kRow, kLock, kClear };
+  for (const char* mode : {"D3D32Full", "D3D16Full"}) {
+    ASSERT_TRUE(Init(DisplayModeNamed(mode))) << mode;
+    for (Write how : {kRow, kLock, kClear}) {
+      const std::string what = std::string(mode) + (how == kRow ? ", rows" : how == kLock ? ", lock" : ", clear");
+      ASSERT_TRUE(DDCreateSurface(&tex_, 200, 150, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+      for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) Put(tex_, x, y, Texel(static_cast<uint32_t>(y * 200 + x), true));
+      const std::vector<Rect> rects = Tiles(200, 150, 0, 0, 640, 480, 37, 101);
+      auto draw = [&](int key) {
+        for (int y = 0; y < 480; ++y)
+          for (int x = 0; x < 640; ++x) Put(BackBuffer, x, y, Before(x, y));
+        DDBeginSpriteBatch(0);
+        for (const Rect& r : rects) DDBlt(&BackBuffer, r.x, r.y, r.w, r.h, &tex_, r.sx, r.sy, key);
+        DDEndSpriteBatch();
+      };
+      // Drawn often enough that every row read is known to be opaque.
+      for (int i = 0; i < 3; ++i) {
+        draw(1);
+        draw(0);
+        EXPECT_TRUE(DDIsOpaqueCopy(&BackBuffer, &tex_, 0, 0, 200, 150)) << what;
+      }
+      // Holes in every third row.
+      switch (how) {
+        case kRow:
+          for (int y = 1; y < 150; y += 3) Put(tex_, (y * 7) % 200, y, Texel(static_cast<uint32_t>(y), false));
+          break;
+        case kLock: {
+          cSurfaceLock lock;
+          ASSERT_TRUE(lock.Lock(&tex_)) << what;
+          for (int y = 1; y < 150; y += 3) {
+            if (Full32())
+              lock.Row<uint32_t>(y)[(y * 7) % 200] = Texel(static_cast<uint32_t>(y), false);
+            else
+              lock.Row<uint16_t>(y)[(y * 7) % 200] = static_cast<uint16_t>(Texel(static_cast<uint32_t>(y), false));
+          }
+          break;
+        }
+        case kClear: Buf(tex_).Clear(); break;
+      }
+      EXPECT_FALSE(DDIsOpaqueCopy(&BackBuffer, &tex_, 0, 0, 200, 150)) << what;
+      for (int key : {1, 0}) {
+        draw(key);
+        const std::vector<uint32_t> shown = Shown();
+        const std::vector<uint32_t> want = Expected(tex_, rects, key == 1);
+        size_t wrong = 0, first = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+          if (shown[i] != want[i] && wrong++ == 0) first = i;
+        EXPECT_EQ(wrong, 0u) << what << (key ? ", keyed" : ", unkeyed") << ": first at (" << first % 640 << ", "
+                             << first / 640 << ")";
+      }
+      DDReleaseSurface(&tex_);
+    }
+    DDRelease();
+  }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "graphics/draw_helpers.h"
 #include "graphics/fill.h"
 #include "graphics/font.h"
+#include "graphics/surface.h"
 #include "objects/hero.h"
 #include "objects/sprite_source.h"
 #include "objects/stage_fixture.h"
@@ -204,6 +206,24 @@ class BackgroundTest : public FrameDrawTest {
       }
     EXPECT_EQ(Get(BackBuffer, 639, 479), Opaque(Tagged(mod(639 + ox, w), mod(479 + oy, h))));
   }
+  // The end of a round in one drawing mode: its pictures and display go.
+  void EndRound() {
+    for (DDSURFACEDATA* sd : made_) DDReleaseSurface(sd);
+    made_.clear();
+    g_Stage.m_vecBackground.clear();
+    DDRelease();
+  }
+  // How many pixels of two screens differ (pixel `skip` left out), and the
+  // first of them.
+  static std::string Differences(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want,
+                                 size_t skip = SIZE_MAX) {
+    size_t wrong = 0, first = 0;
+    for (size_t i = 0; i < got.size() && i < want.size(); ++i)
+      if (i != skip && got[i] != want[i] && wrong++ == 0) first = i;
+    if (wrong == 0) return "";
+    return std::to_string(wrong) + " pixels, first at (" + std::to_string(first % 640) + ", " +
+           std::to_string(first / 640) + ")";
+  }
 };
 
 TEST_F(BackgroundTest, ParallaxOriginsFollowTheViewAtTheirRates) {
@@ -370,10 +390,7 @@ TEST_F(BackgroundTest, OnlyTheFirstBackBackgroundCoversItsKeyColour) {
     scene_.DrawBackgrounds(&BackBuffer, 1);
     EXPECT_EQ(Get(BackBuffer, 21, 21), Opaque(0x555));
     EXPECT_EQ(Get(BackBuffer, 30, 30), Opaque(Tagged(30, 30, 2)));
-    for (DDSURFACEDATA* sd : made_) DDReleaseSurface(sd);
-    made_.clear();
-    g_Stage.m_vecBackground.clear();
-    DDRelease();
+    EndRound();
   }
 }
 
@@ -438,22 +455,133 @@ TEST_F(BackgroundTest, APictureWithoutAShownHoleHidesTheLayersBeforeItWithTheSam
       FillAll(BackBuffer, Opaque(0x777));
       scene_.DrawBackgrounds(&BackBuffer, 0);
       const std::vector<uint32_t> drawn = Snap();
-      size_t wrong = 0, first = 0;
-      for (size_t i = 0; i < drawn.size(); ++i)
-        if (drawn[i] != plain[i] && wrong++ == 0) first = i;
-      EXPECT_EQ(wrong, 0u) << "first at (" << first % 640 << ", " << first / 640 << ")";
+      EXPECT_EQ(Differences(drawn, plain), "");
       // Where the hole is on screen the picture below shows through it.
       const int hx = c.holeX - c.ox, hy = c.holeY - c.oy;
       if (c.holeX >= 0 && hx >= 0 && hy >= 0 && hx < 640 && hy < 480) {
         EXPECT_NE(drawn[static_cast<size_t>(hy) * 640 + hx], drawn[static_cast<size_t>(hy) * 640 + hx + 1]);
       }
-
-      for (DDSURFACEDATA* sd : made_) DDReleaseSurface(sd);
-      made_.clear();
-      g_Stage.m_vecBackground.clear();
-      DDRelease();
+      EndRound();
     }
   }
+}
+
+// Drawn again from the same pictures at the same places, the backgrounds
+// behind the map are drawn over only the rows written since, and the screen
+// is the one a whole drawing gives; drawn from anything else (or after a
+// write the rows cannot tell), they are drawn whole.
+TEST_F(BackgroundTest, BackBackgroundsDrawnFromTheSameRedrawOnlyTheRowsWrittenSince) {
+  enum Change { kNothing, kViewMoved, kPictureWritten, kFillColour, kPaletteEntry, kLayerHidden, kLockedWrite };
+  struct Case {
+    const char* what;
+    Change change;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"only a sprite's rows written", kNothing, false},
+      {"the view moved", kViewMoved, true},
+      {"a picture written", kPictureWritten, true},
+      {"another fill colour", kFillColour, true},
+      {"the fill's palette entry changed", kPaletteEntry, true},
+      {"a layer hidden", kLayerHidden, true},
+      {"the screen written through a lock", kLockedWrite, true},
+  };
+  // The screen read without counting as a write.
+  auto screen = [] {
+    const PixelBuffer& b = drawtest::Buf(BackBuffer);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const uint8_t* row = b.Row(y);
+        switch (BytesPerPixel(b.format)) {
+          case 2: out.push_back(reinterpret_cast<const uint16_t*>(row)[x]); break;
+          case 4: out.push_back(reinterpret_cast<const uint32_t*>(row)[x]); break;
+          default: out.push_back(row[x]); break;
+        }
+      }
+    return out;
+  };
+  for (const char* modeName : {"DD16Full", "DD32Full", "D3D16Full", "D3D32Full"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(modeName) + ", " + c.what);
+      Start(Mode(modeName));
+      // A fill and two pictures with holes keyed over it, moving at
+      // different rates.
+      AddBackground(8, 8, 0).m_bFill = 1;
+      g_Stage.m_vecBackground[0].m_nFillColor = 40;
+      cBackgroundData& near = AddBackground(64, 64, 0);
+      near.m_dFactorX = 0.5;
+      cBackgroundData& far = AddBackground(48, 40, 0);
+      far.m_dFactorX = 0.25;
+      const uint32_t key = g_bD3D ? 0u : drawtest::Buf(g_SD[kFirstBackground + 1]).colorKey;
+      Fill(g_SD[kFirstBackground + 1], 3, 3, 6, 6, key);
+      Fill(g_SD[kFirstBackground + 2], 20, 10, 5, 5, key);
+      scene_.m_ScrollX.m_dPos = 400.0;
+      scene_.m_ScrollY.m_dPos = 320.0;
+      FillAll(BackBuffer, Opaque(0x777));
+      scene_.DrawBackgrounds(&BackBuffer, 0);
+
+      // A sprite drawn over rows 200-219, and in row 50 a pixel set behind
+      // the rows' backs: it stays only where row 50 is not drawn again.
+      DDFillRect(&BackBuffer, 100, 200, 50, 20, 241);
+      const uint32_t mark = Opaque(0x0ABC);
+      PixelBuffer& back = drawtest::Buf(BackBuffer);
+      uint8_t* row50 = const_cast<uint8_t*>(static_cast<const PixelBuffer&>(back).Row(50));
+      if (BytesPerPixel(back.format) == 2)
+        reinterpret_cast<uint16_t*>(row50)[10] = static_cast<uint16_t>(mark);
+      else
+        reinterpret_cast<uint32_t*>(row50)[10] = mark;
+      switch (c.change) {
+        case kNothing: break;
+        case kViewMoved: scene_.m_ScrollX.m_dPos += 40.0; break;
+        case kPictureWritten: Put(g_SD[kFirstBackground + 2], 30, 30, Opaque(0x321)); break;
+        case kFillColour: g_Stage.m_vecBackground[0].m_nFillColor = 240; break;
+        case kPaletteEntry: g_Palette[40] = PALETTEENTRY{0x10, 0x70, 0x30, 0}; break;
+        case kLayerHidden: g_Stage.m_vecBackground[2].m_bShow = 0; break;
+        case kLockedWrite: {
+          cSurfaceLock lock;
+          ASSERT_TRUE(lock.Lock(&BackBuffer));
+          lock.Row<uint8_t>(300)[0] ^= 0x55;
+          break;
+        }
+      }
+      scene_.DrawBackgrounds(&BackBuffer, 0);
+      const std::vector<uint32_t> drawn = screen();
+
+      // The same drawn whole, over another screen.
+      scene_.m_vecBackPlaneDrawn.clear();
+      FillAll(BackBuffer, Opaque(0x555));
+      scene_.DrawBackgrounds(&BackBuffer, 0);
+      const std::vector<uint32_t> whole = screen();
+      const size_t at = 50 * 640 + 10;
+      ASSERT_NE(whole[at], mark);
+      EXPECT_EQ(drawn[at], c.whole ? whole[at] : mark);
+      EXPECT_EQ(Differences(drawn, whole, at), "");
+      EndRound();
+    }
+  }
+}
+
+// A first background that leaves pixels as they were (a shown entry without
+// a picture) does not let the rows be kept: the keyed picture after it is
+// drawn over the whole screen again, on whatever each row holds.
+TEST_F(BackgroundTest, BackBackgroundsThatDoNotCoverTheScreenAreDrawnWhole) {
+  Start(Mode("D3D32Full"));
+  AddBackground(64, 64, 0);
+  DDReleaseSurface(&g_SD[kFirstBackground + 0]);
+  AddBackground(64, 64, 0);
+  Fill(g_SD[kFirstBackground + 1], 0, 0, 4, 4, 0);  // a hole of the key colour
+  FillAll(BackBuffer, Opaque(0x777));
+  scene_.DrawBackgrounds(&BackBuffer, 0);
+  EXPECT_EQ(Get(BackBuffer, 1, 1), Opaque(0x777));
+  // Written behind the rows' backs: a whole drawing keys the picture over it.
+  PixelBuffer& back = drawtest::Buf(BackBuffer);
+  uint32_t* row = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(static_cast<const PixelBuffer&>(back).Row(1)));
+  row[1] = Opaque(0x0ABC);
+  row[11] = Opaque(0x0ABC);
+  scene_.DrawBackgrounds(&BackBuffer, 0);
+  EXPECT_EQ(Get(BackBuffer, 1, 1), Opaque(0x0ABC));  // through the hole
+  EXPECT_EQ(Get(BackBuffer, 11, 1), Opaque(Tagged(11, 1, 1)));
 }
 
 // ---- block map -----------------------------------------------------------------
