@@ -130,7 +130,6 @@ class cGameScene : public cScene, public SCREENTINT {
   BLOCKCHARAINDEX m_BlockCharas;
   void GatherBlockCharas();
   int m_bContactRunning = 0;  // while StepCharas runs
-  double m_dFadeAngle = 0.0;              // the fades' angle, 0 black .. 90 the picture
   cCheckedVector<cCmd> m_vecPauseMenu;    // quit, continue, retry, back to the map
 
   void Update() override;
