@@ -294,7 +294,9 @@ void cGameScene::DrawBackgrounds(DDSURFACEDATA* target, int layer) {
   // from the same: only the rows written since are drawn again.
   PixelBuffer* pixels = layer == 0 ? DDBltTargetPixels(target) : nullptr;
   const bool keep = covers && count > 0 && pixels && pixels->width <= kScreenW && pixels->height <= kScreenH;
-  std::vector<uint64_t> drawnFrom;
+  // Swapped with the scene's record below, so frame after frame the two
+  // vectors keep their room and nothing is allocated.
+  static thread_local std::vector<uint64_t> drawnFrom;
   if (keep) DescribePlane(drawnFrom, *pixels, steps, count, target);
   if (keep && drawnFrom == m_vecBackPlaneDrawn) {
     for (int y = 0; y < pixels->height;) {
@@ -311,8 +313,12 @@ void cGameScene::DrawBackgrounds(DDSURFACEDATA* target, int layer) {
     for (int i = 0; i < count; ++i) DrawPlaneStep(target, steps[i], INT_MIN, INT_MAX);
   }
   if (layer != 0) return;
+  if (!keep) {
+    m_vecBackPlaneDrawn.clear();
+    return;
+  }
   m_vecBackPlaneDrawn.swap(drawnFrom);
-  if (keep) pixels->StartRowWriteLog();
+  pixels->StartRowWriteLog();
 }
 
 // ---- block map ---------------------------------------------------------------------

@@ -206,6 +206,12 @@ class BackgroundTest : public FrameDrawTest {
       }
     EXPECT_EQ(Get(BackBuffer, 639, 479), Opaque(Tagged(mod(639 + ox, w), mod(479 + oy, h))));
   }
+  // Background i: the screen filled with palette colour n, behind the map.
+  void AddFill(int n) {
+    cBackgroundData& bg = AddBackground(8, 8, 0);
+    bg.m_bFill = 1;
+    bg.m_nFillColor = n;
+  }
   // The end of a round in one drawing mode: its pictures and display go.
   void EndRound() {
     for (DDSURFACEDATA* sd : made_) DDReleaseSurface(sd);
@@ -426,8 +432,7 @@ TEST_F(BackgroundTest, APictureWithoutAShownHoleHidesTheLayersBeforeItWithTheSam
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(modeName) + ", " + c.what);
       Start(Mode(modeName));
-      AddBackground(8, 8, 0).m_bFill = 1;
-      g_Stage.m_vecBackground[0].m_nFillColor = 40;
+      AddFill(40);
       AddBackground(64, 64, 0);
       cBackgroundData& top = AddBackground(c.w, c.h, 0);
       top.m_bAutoScrollX = top.m_bAutoScrollY = 1;
@@ -507,8 +512,7 @@ TEST_F(BackgroundTest, BackBackgroundsDrawnFromTheSameRedrawOnlyTheRowsWrittenSi
       Start(Mode(modeName));
       // A fill and two pictures with holes keyed over it, moving at
       // different rates.
-      AddBackground(8, 8, 0).m_bFill = 1;
-      g_Stage.m_vecBackground[0].m_nFillColor = 40;
+      AddFill(40);
       cBackgroundData& near = AddBackground(64, 64, 0);
       near.m_dFactorX = 0.5;
       cBackgroundData& far = AddBackground(48, 40, 0);
