@@ -38,8 +38,9 @@ constexpr char kWindowDataFile[] = "user_data\\Window.dat";
 constexpr size_t kPathBufferSize = 260;
 
 // The filters in their packed form: text, NUL, patterns, NUL, NUL.
-// Stage files only: a replay chosen here would be read as a stage.
-const char kStageFilter[] = "StageFile ( *.stg4_* )\0stg4_*\0";
+// Replays are offered with the stages: a replay file begins with the stage
+// it was recorded on, which a free play plays.
+const char kStageFilter[] = "StageFile ( *.stg4_*;*.rpl4_* )\0stg4_*;rpl4_*\0";
 const char kReplayFilter[] = "ReplayFile ( *.rpl4_* )\0*.rpl4_*\0";
 
 const char* Title(const char* english, const char* japanese) {

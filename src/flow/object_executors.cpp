@@ -320,7 +320,8 @@ int ExecGetItem(cCharaBase*, cFlowCmd* cmd) {
   ++g_nItemGetDepth;
   const int result = hero->RunCommandList(items[static_cast<size_t>(index)].m_vecCmd);
   if (--g_nItemGetDepth == 0) g_bItemGetStopped = false;
-  // A list that ended quietly leaves an earlier request of this sub-step standing.
-  if (result != 0) GameScene().m_nStageClearRequest = result;
+  // Even a quiet list's 0: an item get cancels an earlier request of this
+  // sub-step, as games tuned on the original expect.
+  GameScene().m_nStageClearRequest = result;
   return 0;
 }

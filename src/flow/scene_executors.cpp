@@ -16,6 +16,7 @@
 #include "flow/cmd_executors.h"
 #include "records/flow_records.h"
 #include "flow/flow_state.h"
+#include "flow/status_values.h"
 #include "graphics/bitmap_load.h"
 #include "graphics/display.h"
 #include "graphics/surface.h"
@@ -341,8 +342,8 @@ int ExecRunEffect(cCharaBase* chara, cFlowCmd* cmd) {
   }
   const cEffectData& entry = effects.At(id);
   const int percent = Param(c, 6);
-  const int w = plat::TruncToInt(std::round(static_cast<double>(entry.m_nCellWidth) * percent / 100.0));
-  const int h = plat::TruncToInt(std::round(static_cast<double>(entry.m_nCellHeight) * percent / 100.0));
+  const int w = CalcPercent(entry.m_nCellWidth, percent);
+  const int h = CalcPercent(entry.m_nCellHeight, percent);
   double x = 0.0, y = 0.0;
   ComputeDisplayPoint(x, y, w, h, chara, Param(c, 1), Param(c, 2), Param(c, 3), Param(c, 4), Param(c, 5));
   const int wait = Param(c, 7);
@@ -417,8 +418,9 @@ int ExecShowPicture(cCharaBase* chara, cFlowCmd* cmd) {
   }
 
   const int percent = Param(c, 7);
-  const int w = static_cast<int>(std::clamp<int64_t>(int64_t{sd.nWidth} * percent / 100, INT_MIN, INT_MAX));
-  const int h = static_cast<int>(std::clamp<int64_t>(int64_t{sd.nHeight} * percent / 100, INT_MIN, INT_MAX));
+  // Rounded as the effects are: 25 pixels at 50 % are 13.
+  const int w = CalcPercent(sd.nWidth, percent);
+  const int h = CalcPercent(sd.nHeight, percent);
   double x = 0.0, y = 0.0;
   ComputeDisplayPoint(x, y, w, h, chara, Param(c, 1), Param(c, 2), Param(c, 3), Param(c, 4), Param(c, 5));
   const int frames = Param(c, 14) ? 1 : TenthsToFrames(Param(c, 9));

@@ -82,6 +82,7 @@ int PercentOf(long long a, long long b);
 int ApplyOperator(int current, int op, int operand, int lo, int hi);
 
 // value x percent x 0.01 rounded half away from zero, the way the condition
-// tests of the world rules scale values. The product is formed in 64 bits so
+// tests of the world rules scale values and the effect and picture commands
+// scale their sizes. The product is formed in 64 bits so
 // no operand traps or wraps; a result past the int range is held at it.
 int CalcPercent(int value, int percent);

@@ -22,10 +22,12 @@ namespace {
 
 constexpr int kChara = 0, kItem = 1;
 // Loops expand without a limit on their count; only a list whose command
-// records would pass this many bytes is refused. No flow a person writes
-// comes near it (a loop of 50,000 x 2 plain commands takes some 13
-// megabytes); a loop asking for more is a damaged or hostile file.
-constexpr size_t kMaxExpandedBytes = size_t{64} << 20;
+// records would pass this many bytes is refused. Games written for the
+// original, a 32-bit program, hold every loop that fits its address space
+// (a boss repeating a 30-shot pattern 9,999 times takes some hundred
+// megabytes here); a list past 1 GiB could never have been played there
+// and is a damaged or hostile file.
+constexpr size_t kMaxExpandedBytes = size_t{1} << 30;
 
 bool IsLoop(const cFlowCmd& c) {
   return (c.m_byCategory == kChara && c.m_byKind == kCmdLoop) ||

@@ -262,16 +262,17 @@ int cProgressData::RestoreStageStart(int all, int gameMode) {
     return 1;
   }
   int restore = 0;
-  if (gameMode == kGameModeReplay) {
-    // A replay plays back from the variables it was recorded with.
-    restore = 1;
-  } else if (g_bCmdLineStage) {
+  // A stage from the command line follows its own switch in every mode,
+  // a replay of it included.
+  if (g_bCmdLineStage) {
     restore = g_SystemData.m_bRestoreTest;
   } else {
     switch (gameMode) {
       case kGameModeStory: restore = g_SystemData.m_bRestoreStory; break;
       case kGameModeChallenge: restore = g_SystemData.m_bRestoreChallenge; break;
       case kGameModeFreeStage: restore = g_SystemData.m_bRestoreFree; break;
+      // A replay plays back from the variables it was recorded with.
+      case kGameModeReplay: restore = 1; break;
       default: break;
     }
   }

@@ -105,6 +105,7 @@ class cGameScene : public cScene, public SCREENTINT {
   std::vector<BYTE> m_vecGroupFlag;  // appearance groups marked this sub-step
   int m_bRemoveRange[3] = {};        // charas, block charas, items
   int m_nHeroCount = 1;
+  // m_nItemId: the number of the last item built (items count from 1).
   int m_nCharaId = 0, m_nItemId = 0, m_nShotId = 0;
   unsigned m_nSeed = 0;              // the attempt's random seed
   int m_nSubStepCount = 0;

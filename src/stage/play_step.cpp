@@ -440,7 +440,9 @@ void cGameScene::Draw(int live, int frozen, int timeWarning, int hint) {
     }
   }
   CycleColors();
-  DrawScreenTint(0);
+  // A frozen frame (a wait, a message, the pause menu, the results) shows
+  // the tint as it stands; only play moves it on.
+  DrawScreenTint(frozen ? 1 : 0);
 }
 
 void cGameScene::DrawItems(DDSURFACEDATA* target, int layer, int layers, int frozen) {

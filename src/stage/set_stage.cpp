@@ -222,8 +222,11 @@ int cGameScene::SetStage(int restore, int restartMusic) {
       continue;
     }
     cItem carried;
-    carried.InitFromTemplate(m_nItemId, g_Stage.m_vecItem.At(r.m_nCarryItem), 1);
-    ++m_nItemId;
+    carried.InitFromTemplate(++m_nItemId, g_Stage.m_vecItem.At(r.m_nCarryItem), 1);
+    // Nothing on the stage ever makes a carried item active (only the items
+    // lying on the stage are), and an inactive item is not applied: without
+    // this a chara would never give what it carries when it dies.
+    carried.m_bActive = 1;
     PlaceStageCharas(g_lstChara, r.m_sX, r.m_sY, m_nCharaId, r, &carried);
     if (r.m_nCarryItem >= 0 && static_cast<size_t>(r.m_nCarryItem) < itemUsed.size())
       itemUsed[static_cast<size_t>(r.m_nCarryItem)] = 1;
@@ -354,7 +357,9 @@ void cGameScene::PlaceStageItems(std::list<cItem>& list, int cx, int cy, int& co
   cItemData local;
   local = r;
   cItem& item = list.emplace_back();
-  item.InitFromTemplate(counter, local, 0);
+  // Number 0 is no item (ApplyItem refuses it): items are numbered from 1,
+  // and one that is not placed uses no number.
+  item.InitFromTemplate(counter + 1, local, 0);
   item.PlaceAtCell(cx, cy);
   AddOffset(item, local.m_sOffsetX, local.m_sOffsetY);
   if (!item.IsInsideBounds(1)) {

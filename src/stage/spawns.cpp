@@ -112,7 +112,8 @@ void cGameScene::SpawnChara(std::list<cChara>& list, double x, double y, BYTE fa
 void cGameScene::SpawnItem(std::list<cItem>& list, double x, double y, int /*callerFacing*/, const cEdShot& settings,
                            cItemData& templ, int& counter) {
   cItem item;
-  item.InitFromTemplate(counter, templ, 0);
+  // Numbered from 1 as the stage's own items are; a dropped one uses no number.
+  item.InitFromTemplate(counter + 1, templ, 0);
   item.m_dX = x + item.m_nImgOffX;
   item.m_dY = y + item.m_nImgOffY;
   item.m_dRight = item.m_dX + item.m_nW - 1;

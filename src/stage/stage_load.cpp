@@ -7,7 +7,9 @@
 #include "services/game_threads.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "records/record.h"
 #include "records/stage_data.h"
+#include "services/file_chooser.h"
 #include "services/log.h"
 #include "services/strings.h"
 
@@ -19,6 +21,26 @@ constexpr uint32_t kMarkerCheckedFrom = 174;
 
 // Set by the loading thread as its last step; polled by the caller.
 std::atomic<bool> g_bLoadThreadDone{false};
+
+// Replay files ("x.rpl4_778") begin with a whole stage body, which the
+// stage reader reads as it reads a stage file.
+bool IsReplayFileName(const std::string& path) {
+  std::string name = path;
+  StripPath(name);
+  return MatchFilePattern(name, "*.rpl4_*");
+}
+
+// Where the stage body of a replay file ends; 0 when it cannot be read.
+size_t ReplayStageBodyEnd(const std::vector<uint8_t>& bytes, const std::string& path) {
+  cRecordReader in(bytes, path);
+  // The version read by hand: the load that follows reports on it.
+  uint32_t version = 0;
+  if (!in.ReadUInt32(version)) return 0;
+  in.SetVersion(version);
+  cStageData body;
+  if (!body.Load(in) || !in.Ok()) return 0;
+  return in.Offset();
+}
 }  // namespace
 
 unsigned LoadStageThreadProc(void*) {
@@ -34,9 +56,12 @@ int CheckStageFileMarker(const std::string& path) {
   uint32_t version = 0;
   std::memcpy(&version, bytes.data(), 4);
   if (version < kMarkerCheckedFrom) return 1;
+  // A stage file ends with its marker; a replay file's stage body ends
+  // with it, and the recording and the progress record follow.
+  const size_t end = IsReplayFileName(path) ? ReplayStageBodyEnd(bytes, path) : bytes.size();
   uint32_t marker = 0;
   // A file holding no more than its version has no marker either.
-  if (bytes.size() >= 8) std::memcpy(&marker, bytes.data() + bytes.size() - 4, 4);
+  if (end >= 8 && end <= bytes.size()) std::memcpy(&marker, bytes.data() + end - 4, 4);
   if (marker == kStageEndMarker) return 1;
   ErrorBoxf("ステージファイル %s が破損しています！", path.c_str());
   plat::PostMessage(plat::MainWindowHandle(), WM_CLOSE, 0, 0);

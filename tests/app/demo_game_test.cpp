@@ -242,3 +242,42 @@ TEST_F(DemoGame, TheScriptPlaysFromTheTitleToTheBossAndSavesTheClearedWorld) {
   for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "frame " << i + 1;
   EXPECT_EQ(ReadLines(run + "/state.jsonl"), ReadLines(rel + "/state.jsonl"));
 }
+
+// Stage 1's first coin is the first item the stage builds. Taken, it shows
+// its popup over the hero like every other coin: a run whose popup icons
+// are blank (the item sheet's empty top row drawn instead) looks the same
+// until the frame the first coin goes, and differs from that frame on.
+TEST_F(DemoGame, TheFirstCoinOfStage1ShowsItsPopup) {
+  const std::string script = std::string(kToStage1) + "165-320 RIGHT\n";
+  constexpr int kFrames = 330;
+  const std::string shown = Play(t4test::PlayerPath(), "popup", script, kFrames);
+  const std::string blank = Play(t4test::PlayerPath(), "no-popup", script, kFrames, [](const std::string& copy) {
+    fs::copy_file(copy + "/bmp/Item.bmp", copy + "/bmp/Item_Mini.bmp", fs::copy_options::overwrite_existing);
+  });
+  const std::vector<t4test::PlayLine> lines = t4test::ReadPlayLines(shown + "/state.jsonl");
+  ASSERT_FALSE(lines.empty());
+  auto items = [](const t4test::PlayLine& l) {
+    const size_t at = l.rest.find("\"items\":[");
+    const size_t end = l.rest.find(']', at);
+    long n = 0;
+    for (size_t i = at; at != std::string::npos && i < end; ++i) n += l.rest[i] == '{' ? 1 : 0;
+    return n;
+  };
+  long taken = -1;
+  for (const t4test::PlayLine& l : lines)
+    if (items(l) < items(lines.front())) {
+      taken = l.frame;
+      break;
+    }
+  ASSERT_GT(taken, 0) << "no coin was taken";
+  const std::vector<std::string> a = ReadLines(shown + "/hashes.txt"), b = ReadLines(blank + "/hashes.txt");
+  ASSERT_EQ(a.size(), static_cast<size_t>(kFrames));
+  ASSERT_EQ(b.size(), a.size());
+  long differs = -1;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) {
+      differs = static_cast<long>(i) + 1;
+      break;
+    }
+  EXPECT_EQ(differs, taken);
+}

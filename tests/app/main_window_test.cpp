@@ -259,6 +259,41 @@ TEST_F(MainWindowProc, StageAndReplayChoosersAnswerZeroWhenCancelledOrFailedAndK
   Answers("");
 }
 
+// What the stage chooser (free play) shows, seen by a drawn chooser that
+// cancels.
+std::vector<cFileFilter> g_seenFilters;
+std::vector<std::string> g_seenEntries;
+int SeeChooser(cFileChooser& chooser, const char*) {
+  g_seenFilters = chooser.Filters();
+  g_seenEntries.clear();
+  for (const cFileChooser::Entry& e : chooser.Entries()) g_seenEntries.push_back(e.name);
+  return 0;
+}
+
+TEST_F(MainWindowProc, TheStageChooserListsStageAndReplayFiles) {
+  ASSERT_TRUE(folder_.MakeDir("data"));
+  ASSERT_TRUE(folder_.MakeDir("data/stg4"));
+  for (const char* name : {"town.stg4_778", "run.rpl4_778", "old.rpl4_173", "notes.txt", "town.stg4"})
+    ASSERT_TRUE(folder_.MakeFile(std::string("data/stg4/") + name, "x"));
+  plat::FlushPathCache();
+  const bool headless = plat::IsHeadless();
+  plat::SetHeadless(false);
+  SetFileChooserUi(SeeChooser);
+  g_bReplyDone = 0;
+  Send(WM_T4_LOADSTAGE);
+  SetFileChooserUi(nullptr);
+  plat::SetHeadless(headless);
+  EXPECT_EQ(g_bReplyDone.load(), 1);
+  EXPECT_EQ(g_nReplyResult.load(), 0);
+  ASSERT_EQ(g_seenFilters.size(), 1u);
+  EXPECT_EQ(g_seenFilters[0].text, "StageFile ( *.stg4_*;*.rpl4_* )");
+  EXPECT_EQ(g_seenFilters[0].pattern, "stg4_*;rpl4_*");
+  std::vector<std::string> files;
+  for (const std::string& name : g_seenEntries)
+    if (name != "..") files.push_back(name);
+  EXPECT_EQ(files, (std::vector<std::string>{"old.rpl4_173", "run.rpl4_778", "town.stg4_778"}));
+}
+
 TEST_F(MainWindowProc, NameEntryAndReplaySaveSetTheirDoneFlags) {
   const std::string name = g_OptionData.m_strPlayerName;
   g_bNameDone = 0;

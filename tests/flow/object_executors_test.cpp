@@ -610,11 +610,13 @@ TEST_F(ObjectExecTest, ItemGetRunsThePaletteItemOnTheHero) {
     int request;     // stage-clear request afterwards (1 before)
     int reports;     // report lines written
   };
+  // The list's result becomes the request, a quiet list's 0 as well: the
+  // get cancels a clear asked for earlier.
   const Case cases[] = {
-      {"common palette", 0, 1, 1, 1, 0},
-      {"stage palette", 1, 1, 10, 1, 0},
-      {"any other palette value reads the stage's, as loading does", 7, 1, 10, 1, 0},
-      {"a quiet list leaves the earlier request", 0, 0, 0, 1, 0},
+      {"common palette", 0, 1, 1, 0, 0},
+      {"stage palette", 1, 1, 10, 0, 0},
+      {"any other palette value reads the stage's, as loading does", 7, 1, 10, 0, 0},
+      {"an empty list", 0, 0, 0, 0, 0},
       {"an item that kills the hero", 0, 3, 0, 2, 0},
       {"a negative index gets nothing", 0, -1, 0, 1, 1},
       {"an index past the palette gets nothing", 1, 3, 0, 1, 1},

@@ -798,6 +798,34 @@ TEST_F(DrawnExec, APictureIsPlacedAndScaledAndPassesItsSettingsOn) {
   EXPECT_EQ(g_lstPictureSDDef.front().dwDDMemType, 1u);
 }
 
+// The scaled size is rounded half away from zero, and a centred picture's
+// left edge is the screen's centre less the integer half of that size:
+// 25 x 50 % = 12.5 -> 13, left 400 + 320 - 6; 33 x 150 % = 49.5 -> 50,
+// left 400 + 320 - 25; 10 x 33 % = 3.3 -> 3, left 400 + 320 - 1.
+TEST_F(DrawnExec, AScaledPictureRoundsItsSizeHalfAwayFromZero) {
+  struct Case {
+    int width, percent, want;
+  };
+  const Case cases[] = {{25, 50, 13}, {33, 150, 50}, {10, 33, 3}, {24, 50, 12}};
+  Scene().m_ScrollX.m_dPos = 400.0;
+  Scene().m_ScrollY.m_dPos = 330.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " px at " + std::to_string(c.percent) + " %");
+    AddPicture(1, c.width, c.width);
+    cFlowCmd cmd = Picture({{0, 1}, {1, 0}, {7, c.percent}, {8, 1}});
+    ExecShowPicture(&chara_, &cmd);
+    ASSERT_EQ(Scene().m_lstPicture.size(), 1u);
+    const cPicture& p = Scene().m_lstPicture.front();
+    EXPECT_EQ(p.m_nWidth, c.want);
+    EXPECT_EQ(p.m_nHeight, c.want);
+    EXPECT_DOUBLE_EQ(p.m_dX, 400.0 + 320 - c.want / 2);
+    EXPECT_DOUBLE_EQ(p.m_dY, 330.0 + 240 - c.want / 2);
+    cFlowCmd hide = Picture({{0, 0}});
+    ExecShowPicture(&chara_, &hide);
+    ASSERT_TRUE(Scene().m_lstPicture.empty());
+  }
+}
+
 TEST_F(DrawnExec, AModalPictureFreezesTheGameForItsTimeAndIsThenRemoved) {
   AddPicture(1, 8, 4);
   AddPicture(2, 16, 8);

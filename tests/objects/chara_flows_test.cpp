@@ -93,7 +93,8 @@ class CharaFlowsTest : public ::testing::Test {
 TEST_F(CharaFlowsTest, AHostileLoopFailsTheSetUpWithTheMemoryMessage) {
   t4test::TempFolder dir;
   ASSERT_EQ(InitReportLog((dir / "Report_Game.txt").c_str()), 1);
-  chara_.m_Data.m_vecFlow = {FlowOf({Loop(2000000, 1), Wait(0)})};
+  // 200,000,000 command records of well over 8 bytes each: past 1 GiB.
+  chara_.m_Data.m_vecFlow = {FlowOf({Loop(200000000, 1), Wait(0)})};
   const bool wasHeadless = plat::IsHeadless();
   plat::SetHeadless(true);  // the box answers itself and shows in the log
   EXPECT_EQ(chara_.InsertFlows(chara_.m_Data.m_vecFlow, 0, -1), 0);

@@ -105,18 +105,33 @@ TEST_F(ProgressOps, RestoreStageStartByModeAndSwitch) {
     EXPECT_EQ(p.m_nScore, 100);  // in every case
   }
 
-  // A replay restores its variables whatever the command line's switch says;
-  // outside a replay that switch decides for a command-line stage.
-  g_SystemData.m_bRestoreTest = 0;
-  g_bCmdLineStage = 1;
-  for (int mode : {0, 3}) {
-    cProgressData p;
-    p.m_vecVar.At(5) = 11;
-    p.SaveStageStart();
-    p.m_vecVar.At(5) = 99;
-    p.RestoreStageStart(0, mode);
-    EXPECT_EQ(p.m_vecVar.At(5), mode == 3 ? 11 : 99) << "mode " << mode;
-  }
+  // A restart without all: the command-line stage's switch when the stage
+  // came from the command line (in every mode, the replay's too), else the
+  // mode's switch, and a replay always. The switches not consulted are set
+  // the other way, so reading the wrong one shows.
+  for (int cmdLine = 0; cmdLine <= 1; ++cmdLine)
+    for (int mode = 0; mode <= 3; ++mode)
+      for (int flag = 0; flag <= 1; ++flag) {
+        SCOPED_TRACE("command line " + std::to_string(cmdLine) + ", mode " + std::to_string(mode) + ", switch " +
+                     std::to_string(flag));
+        g_bCmdLineStage = cmdLine;
+        const int other = flag ? 0 : 1;
+        g_SystemData.m_bRestoreTest = cmdLine ? flag : other;
+        g_SystemData.m_bRestoreStory = !cmdLine && mode == 0 ? flag : other;
+        g_SystemData.m_bRestoreChallenge = !cmdLine && mode == 1 ? flag : other;
+        g_SystemData.m_bRestoreFree = !cmdLine && mode == 2 ? flag : other;
+        const bool restored = cmdLine ? flag != 0 : (mode == 3 || flag != 0);
+        cProgressData p;
+        p.m_vecVar.At(5) = 11;
+        p.m_nScore = 100;
+        p.SaveStageStart();
+        p.m_vecVar.At(5) = 99;
+        p.m_nScore = 700;
+        p.RestoreStageStart(0, mode);
+        EXPECT_EQ(p.m_vecVar.At(5), restored ? 11 : 99);
+        EXPECT_EQ(p.m_nScore, 100);
+      }
+  g_bCmdLineStage = 0;
 
   // A restart of a new run before any snapshot keeps every variable.
   cProgressData fresh;

@@ -3,6 +3,7 @@
 // the save chooser's numbered default name and the F1/F2 keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -640,6 +641,40 @@ TEST_F(ReplayPlay, ADamagedReplayIsRefusedWithABoxAndTheTitleStays) {
   EXPECT_NE(report.find(std::string(box.begin(), box.end())), std::string::npos) << report;
   ASSERT_FALSE(lines.empty());
   EXPECT_GT(lines.front().frame, 120);
+}
+
+// The free-stage chooser takes a replay file as well: its stage (here the
+// hero starts 4 cells further right than in data\stg4\Stage1) is played as
+// a free play, on the player's own keys; the recording is not watched.
+TEST_F(ReplayPlay, AReplayChosenAsAFreeStagePlaysTheStageItHolds) {
+  stage.m_vecChara[0].m_sX = 6;
+  WriteQuietReplay("moved.rpl4_778", 30);
+  ASSERT_TRUE(t4test::WriteFile(dir / "data/stg4/moved.rpl4_778", t4test::ReadFile(dir / "user_data/rpl4/moved.rpl4_778")));
+  auto heroX = [](const PlayLine& l) {
+    const size_t at = l.rest.find("\"hero\":{\"x\":");
+    return at == std::string::npos ? -1.0 : std::strtod(l.rest.c_str() + at + 12, nullptr);
+  };
+  // Right held from frame 200 in both runs.
+  const std::string script = t4test::TitleFreeStageScript() + "200-230 RIGHT\n";
+  const std::vector<PlayLine> plain = Run("plain", 260, script, "Stage1.stg4_778\n");
+  const std::vector<PlayLine> moved = Run("moved", 260, script, "moved.rpl4_778\n");
+  const std::string report = Report();
+  EXPECT_NE(report.find("data\\stg4\\moved.rpl4_778"), std::string::npos) << report;
+  EXPECT_EQ(report.find(t4test::U8(u8"破損")), std::string::npos) << report;
+  const std::vector<long> plainFrames = t4test::FirstAttemptPlayFrames(plain);
+  const std::vector<long> movedFrames = t4test::FirstAttemptPlayFrames(moved);
+  ASSERT_FALSE(plainFrames.empty());
+  ASSERT_FALSE(movedFrames.empty());
+  ASSERT_EQ(movedFrames.front(), plainFrames.front());
+  ASSERT_LT(movedFrames.front(), 200);
+  auto at = [](const std::vector<PlayLine>& lines, long frame) -> const PlayLine& {
+    return lines[static_cast<size_t>(frame - lines.front().frame)];
+  };
+  // The same play, 4 x 32 pixels further right, frame for frame (up to the
+  // rounding of sums at other places); the keys move the hero.
+  for (long f = movedFrames.front(); f <= 260; ++f)
+    ASSERT_NEAR(heroX(at(moved, f)), heroX(at(plain, f)) + 4 * 32, 1e-6) << "frame " << f;
+  EXPECT_GT(heroX(at(moved, 240)), heroX(at(moved, 199)));
 }
 
 TEST_F(ReplayPlay, AReplayThatCannotBeReadAgainAtItsRestartGoesBackToTheTitle) {

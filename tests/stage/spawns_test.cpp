@@ -249,11 +249,12 @@ TEST_F(SpawnsTest, ItemsTakeTheTemplateOffsetAndThoseOutsideTheMapUseNoId) {
   cEdShot s = Settings();
   s.m_bRange = 1;
   s.m_nRange = 10;
+  // The counter holds the last number given: the item takes the next.
   int counter = 3;
   Scene().SpawnItem(g_lstItem, 640, 480, 0, s, t, counter);
   ASSERT_EQ(g_lstItem.size(), 1u);
   const cItem& item = g_lstItem.front();
-  EXPECT_EQ(item.m_nId, 3);
+  EXPECT_EQ(item.m_nId, 4);
   EXPECT_EQ(counter, 4);
   EXPECT_DOUBLE_EQ(item.m_dX, 640 + (16 - 20 / 2) + 4);
   EXPECT_DOUBLE_EQ(item.m_dY, 480 + (16 - 12 / 2) - 6);

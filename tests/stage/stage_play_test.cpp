@@ -260,23 +260,39 @@ TEST_F(StagePlay, TheStatusCommandMakesTheHeroFlyAndWalkAgain) {
   EXPECT_LT(end.y, 745.0);
 }
 
+// Loops expand as far as a 32-bit program could hold them: only a list past
+// 1 GiB of command records is refused, with the memory message and the
+// close.
 TEST_F(StagePlay, ALongLoopExpandsAndPlaysAndAHostileOneIsRefused) {
-  // The hero's flow: a loop over two commands that count in common
-  // variables 1 and 2, one command a sub-step.
   struct Case {
     const char* what;
-    int times;
+    int times, length;
+    bool shots;  // the block is shots of a chara; else the hero's counting code
     bool plays;
   } cases[] = {
-      {"50,000 x 2", 50000, true},
-      {"2,000,000 x 2, far beyond any memory a flow needs", 2000000, false},
+      {"50,000 x 2 plain commands", 50000, 2, false, true},
+      {"a boss repeating 30 shots 9,999 times", 9999, 30, true, true},
+      // 200,000,000 records of at least 8 bytes each.
+      {"100,000,000 x 2, past 1 GiB", 100000000, 2, false, false},
   };
   for (const Case& c : cases) {
     cStageData stage = FloorStage();
-    cFlow& flow = t4test::AddFlow(stage.m_vecChara.back(), 0);
-    t4test::AddCommand(flow, 39).m_vecParam = {c.times, 2};
-    t4test::AddCommand(flow, 37).m_strText = "C1 = C1 + 1";
-    t4test::AddCommand(flow, 37).m_strText = "C2 = C2 + 1";
+    if (c.shots) {
+      // Facing away from the hero, harmless shots, one command a sub-step.
+      cCharaData& boss = PlaceChara(stage, 10, 13);
+      boss.m_byFacing = 1;
+      boss.m_byFaction = 1;
+      cFlow& flow = t4test::AddFlow(boss, 0);
+      t4test::AddCommand(flow, 39).m_vecParam = {c.times, c.length};
+      for (int i = 0; i < c.length; ++i) t4test::AddShotAhead(flow, 1, 100, 4, 0);
+    } else {
+      // Two commands that count in common variables 1 and 2, one command a
+      // sub-step.
+      cFlow& flow = t4test::AddFlow(stage.m_vecChara.back(), 0);
+      t4test::AddCommand(flow, 39).m_vecParam = {c.times, c.length};
+      t4test::AddCommand(flow, 37).m_strText = "C1 = C1 + 1";
+      t4test::AddCommand(flow, 37).m_strText = "C2 = C2 + 1";
+    }
     Write(stage);
     std::filesystem::remove(std::string(dir / "Report_Game.txt"));
     const std::string memory = t4test::U8(u8"メモリ不足により、ステージの初期設定に失敗しました！");
@@ -284,9 +300,13 @@ TEST_F(StagePlay, ALongLoopExpandsAndPlaysAndAHostileOneIsRefused) {
       const std::vector<StateLine> lines = Play(120, "", true);
       ASSERT_EQ(lines.size(), 120u) << c.what;
       const std::string& last = lines.back().rest;
-      const long c1 = IntField(last, "1"), c2 = IntField(last, "2");
-      EXPECT_GT(c1, 30) << c.what << last;
-      EXPECT_TRUE(c1 - c2 == 0 || c1 - c2 == 1) << c.what << last;
+      if (c.shots) {
+        EXPECT_GT(IntField(last, "shots"), 0) << c.what << last;
+      } else {
+        const long c1 = IntField(last, "1"), c2 = IntField(last, "2");
+        EXPECT_GT(c1, 30) << c.what << last;
+        EXPECT_TRUE(c1 - c2 == 0 || c1 - c2 == 1) << c.what << last;
+      }
       EXPECT_EQ(ReadFile(dir / "Report_Game.txt").find(memory), std::string::npos) << c.what;
     } else {
       result = RunPlayer({"--headless", "--frames", "120", "--test-play", "data\\stg4\\Stage1.stg4"}, dir.path(),
