@@ -50,7 +50,7 @@ cThread thPause;
 cThread thRanking;
 cThread thLoad;
 cMenuCursor g_Cursor;
-std::vector<cInput> g_vecInput(1, cInput());
+cCheckedVector<cInput> g_vecInput(1, cInput());
 cCheckedVector<DDSURFACEDATA> g_vecCharaExcSD;
 cCheckedVector<DDSURFACEDEF> g_vecCharaExcSDDef;
 cCheckedVector<DDSURFACEDATA> g_vecSwordSD;

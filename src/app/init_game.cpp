@@ -76,6 +76,14 @@ bool Fail(const char* what) {
 
 void ShowMainWindow(HWND hwnd, int showCmd, bool fullScreen) {
   if (fullScreen) plat::SetFullscreen(hwnd, true);
+  // A DirectDraw window keeps its client between 100 x 100 and 640 x 480,
+  // maximised too (WM_GETMINMAXINFO); Direct3D's has the default limits.
+  if (!fullScreen) {
+    if (g_StartOption.Direct3D)
+      plat::SetClientSizeLimits(hwnd, 0, 0, 0, 0);
+    else
+      plat::SetClientSizeLimits(hwnd, 100, 100, 640, 480);
+  }
   plat::ShowWindow(hwnd);
   if (!fullScreen && showCmd == kShowMaximized) plat::MaximizeWindow(hwnd);
 }

@@ -66,10 +66,7 @@ int FacingRequestOfDir(int dir) {
 
 // The hero's present input direction (0 none, 1..8 as the press states).
 int LiveInputDir() {
-  if (Player.empty()) return 0;
-  const int player = Player[0].m_nPlayer;
-  if (player < 0 || static_cast<size_t>(player) >= g_vecInput.size()) return 0;
-  return GetFirstPressedKey(g_vecInput[static_cast<size_t>(player)]);
+  return Player.empty() ? 0 : GetFirstPressedKey(Player[0].Input());
 }
 
 // The sub-steps' travel time to a point, kept within an int.

@@ -678,7 +678,7 @@ int DirectDrawBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA*
   if (!DDClipRect(dst, &x, &y, &w, &h, src, &sx, &sy, &sw, &sh)) return 0;
   PixelBuffer* d = dst->Pixels();
   PixelBuffer* s = src->Pixels();
-  if (!d || !s || d->Empty() || s->Empty() || d->lost || s->lost) return 0;
+  if (!d || !s || d->Empty() || s->Empty() || d->RefuseIfLost() || s->lost) return 0;
   if (d->format != s->format) return 0;
   // The rectangles were cut to the records' sizes; the buffers bound them too.
   if (x + w > d->width || y + h > d->height || sx + sw > s->width || sy + sh > s->height) return 0;

@@ -39,7 +39,7 @@ void FillBufferRect(PixelBuffer& b, int x0, int y0, int x1, int y1, uint32_t val
 int DirectDrawFill(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD value) {
   if (!lpSD || !lpSD->lpDD || !lpSD->lpDD->lpDDS) return 0;
   PixelBuffer& b = *lpSD->lpDD->lpDDS;
-  if (b.Empty() || b.lost) return 0;
+  if (b.Empty() || b.RefuseIfLost()) return 0;
   const int right = std::min(x + w, lpSD->nWidth), bottom = std::min(y + h, lpSD->nHeight);
   FillBufferRect(b, std::max(x, 0), std::max(y, 0), right, bottom, value);
   return 1;

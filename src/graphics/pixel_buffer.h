@@ -136,6 +136,12 @@ struct PixelBuffer {
     ++writes;
     rowWrites.all = true;
   }
+  // For a draw refused because the buffer is lost: true when it is. What
+  // its rows hold is then unknown, as if every row had been written.
+  bool RefuseIfLost() {
+    if (lost) MarkWritten();
+    return lost;
+  }
   // Starts the row write log afresh: no row written from here on.
   void StartRowWriteLog() {
     rowWrites.rows.assign(static_cast<size_t>(std::max(height, 0)), 0);

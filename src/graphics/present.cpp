@@ -206,5 +206,9 @@ bool DDIsSurfaceLost(const DDSURFACEDATA* lpSD) {
 }
 
 void DDRestoreSurfacePart(DDSURFACEDATA* lpSD) {
-  if (lpSD && lpSD->lpDD && lpSD->lpDD->lpDDS) lpSD->lpDD->lpDDS->lost = false;
+  if (!lpSD || !lpSD->lpDD || !lpSD->lpDD->lpDDS) return;
+  // What the restored surface holds is not what was drawn: every row
+  // counts as written.
+  lpSD->lpDD->lpDDS->lost = false;
+  lpSD->lpDD->lpDDS->MarkWritten();
 }

@@ -334,7 +334,7 @@ bool cSurfaceLock::Lock(DDSURFACEDATA* lpSD) {
   DDResolveBaseSD(&lpSD);
   if (lpDTCon && lpDTCon->bVirBackBuffer && lpSD == &BackBuffer) lpSD = &VirBackBuffer;
   PixelBuffer* buffer = lpSD->Pixels();
-  if (!buffer || buffer->lost) {
+  if (!buffer || buffer->RefuseIfLost()) {
     if (lpSD->lpDT)
       DebugErrorBoxf("FAILED( lpSD->lpDT->lpSurface->LockRect(&(lock), NULL, 0) )");
     else
@@ -366,7 +366,7 @@ bool DDLock(DDSURFACEDATA* lpSD, DDLOCKDESC* desc, BYTE** lplpBits, int depth) {
   }
   if (!lpSD || !lpSD->lpDD || !lpSD->lpDD->lpDDS) return false;
   PixelBuffer* buffer = lpSD->lpDD->lpDDS;
-  if (buffer->Empty() || buffer->lost) return false;
+  if (buffer->Empty() || buffer->RefuseIfLost()) return false;
   if (desc) {
     desc->dwWidth = buffer->width;
     desc->dwHeight = buffer->height;

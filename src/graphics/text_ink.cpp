@@ -57,7 +57,7 @@ bool DrawInkMask(DDSURFACEDATA* target, const plat::TextMask& mask, int x, int y
   // The glyph's rows are written through the buffer's own rows, which note
   // what they touch; a lock would count the whole surface as written.
   PixelBuffer* b = resolved->Pixels();
-  if (!b || b->lost || b->Empty()) return false;
+  if (!b || b->RefuseIfLost() || b->Empty()) return false;
   if (mask.width <= 0 || mask.height <= 0) return true;
   const uint32_t ink = TextInkPixel(b->format, textColor);
   switch (BytesPerPixel(b->format)) {

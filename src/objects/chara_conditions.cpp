@@ -153,8 +153,8 @@ void cCharaBase::DrawOverlayMark(DDSURFACEDATA* t, const cCond& c, int counter) 
   const int r = ReachOf(c);
   const int area = c.m_byDistanceMode;
   if (area == kAreaCircle) {
-    const int cx = (m_rcScreen.left + m_rcScreen.right) / 2;
-    const int cy = (m_rcScreen.top + m_rcScreen.bottom) / 2;
+    const int cx = m_rcScreen.left + m_nImgW / 2;
+    const int cy = m_rcScreen.top + m_nImgH / 2;
     if (!g_bD3D && r >= 65)
       DrawStretchedCircle(t, cx, cy, r, colour);
     else

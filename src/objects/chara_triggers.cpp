@@ -43,13 +43,6 @@ int Mirrored(int state) {
   }
 }
 
-const cInput* InputOf(int player) {
-  if (player < 0 || static_cast<size_t>(player) >= g_vecInput.size()) return nullptr;
-  return &g_vecInput[static_cast<size_t>(player)];
-}
-
-// The input key sequences are matched against: the hero's player's.
-const cInput* HeroInput() { return Player.empty() ? nullptr : InputOf(Player[0].m_nPlayer); }
 
 bool FacesLeftNow(const cCharaBase* self) {
   const cCharaBase* cur = GameScene().m_pCurChara;
@@ -137,8 +130,7 @@ void cCharaBase::StartFlowsByTrigger(int trigger, cCharaBase* partner, int group
     } else if (!passes()) {
       continue;
     }
-    const cInput* input = InputOf(m_nTeam == 0 ? m_nPlayer : 0);
-    s.m_nInputDir = input ? GetFirstPressedKey(*input) : 0;
+    s.m_nInputDir = GetFirstPressedKey(PlayerInput(m_nTeam == 0 ? m_nPlayer : 0));
     s.Start();
   }
   scene.m_pCurChara = nullptr;
@@ -233,8 +225,8 @@ int cCharaBase::MatchKeyStep(const cKeyTrigger& k, const KEYCURSORS& c, const cI
 }
 
 int cCharaBase::MatchKeySequence(cFlowState& s, const std::vector<cKeyTrigger*>& steps, int tolerance) const {
-  const cInput* input = HeroInput();
-  if (!input || steps.empty()) return 0;
+  if (Player.empty() || steps.empty()) return 0;
+  const cInput* input = &Player[0].Input();
   KEYCURSORS c;
   for (int i = 0; i < kKeyStates; ++i) {
     c.pos[i] = 0;

@@ -33,14 +33,11 @@ double FollowView(const cScrollAxis& a, double pos, int size) {
   return v;
 }
 
-const cInput* InputRecord(int player) {
-  if (player < 0 || static_cast<size_t>(player) >= g_vecInput.size()) return g_vecInput.empty() ? nullptr : &g_vecInput[0];
-  return &g_vecInput[static_cast<size_t>(player)];
-}
-
 }  // namespace
 
 cHero::cHero(const cHero& other) : cCharaBase(other) { CopyHeroFields(other); }
+
+const cInput& cHero::Input() const { return m_pInput ? *m_pInput : PlayerInput(m_nPlayer); }
 
 cHero& cHero::operator=(const cHero& o) {
   if (this == &o) return *this;
@@ -80,7 +77,7 @@ void cHero::InitFromTemplate(int id, cCharaData* t, double hx, double hy, int sp
   const cCharaData& d = m_Data;
   SetParams(id, d.m_byControl, d.m_byPlayer, d.m_byFaction, d.m_sGraphic, nullptr, 0, offX, offY, w, h, 32, 32, 1,
             kPlaceWalk, 0);
-  m_pInput = InputRecord(d.m_byPlayer);
+  m_pInput = &PlayerInput(d.m_byPlayer);
   ApplyCharaTemplate(d.m_byFlight, 0);
   SetScale(m_Data.m_cSize, 1);
   m_bRight = m_nPrevFacing = m_Data.m_byFacing;
@@ -304,7 +301,7 @@ void cHero::Jump(cCmdState* r) {
   const cFlowState* flow = scene.m_pCurFlow;
   const bool hasKeys = flow && !flow->m_vecKeyTrigger.empty() && flow->m_vecKeyTrigger.back();
   bool held = mode == 0;
-  if (mode != 0 && hasKeys && m_pInput) held = TestKeyFlags(*m_pInput, *flow->m_vecKeyTrigger.back()) != 0;
+  if (mode != 0 && hasKeys) held = TestKeyFlags(Input(), *flow->m_vecKeyTrigger.back()) != 0;
 
   if (mode == 2) {
     // The run-up decides the height: full at the full-height speed, the

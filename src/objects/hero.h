@@ -55,6 +55,9 @@ class cHero : public cCharaBase {
 
   cHero() = default;
   cHero(const cHero& other);
+  // The record the hero plays on: the one set up from its template, else
+  // (a hero never set up) its player number's.
+  const cInput& Input() const;
   cHero& operator=(const cHero& other);
   ~cHero() override = default;
 

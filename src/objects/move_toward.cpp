@@ -89,10 +89,9 @@ int ComputeMoveVelocity(double& vx, double& vy, int& dir, const cCharaBase* move
       double nx = vx, ny = vy;
       const bool solved = std::fabs(dy) >= std::fabs(dx) ? SolveAgainstScroll(dy, dx, sy, sx, speed, ny, nx)
                                                          : SolveAgainstScroll(dx, dy, sx, sy, speed, nx, ny);
-      if (!solved) {
-        dir = vx < 0 ? 1 : (vx > 0 ? 2 : 0);
-        return 0;
-      }
+      // No such velocity: the uncorrected one stands, and the function
+      // ends before the direction is written.
+      if (!solved) return 0;
       vx = nx;
       vy = ny;
     }

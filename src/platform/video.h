@@ -117,6 +117,9 @@ bool GetClientSize(HWND hwnd, int* width, int* height);
 void SetClientSize(HWND hwnd, int width, int height);
 // A frame the user can resize (Direct3D WindowMode 2).
 void SetResizable(HWND hwnd, bool resizable);
+// The smallest and largest client the user can size or maximise the window
+// to (0 for no limit). Sizes the program sets are not held to them.
+void SetClientSizeLimits(HWND hwnd, int minW, int minH, int maxW, int maxH);
 void MaximizeWindow(HWND hwnd);
 // Down to the task bar (ShowWindow brings it back).
 void MinimizeWindow(HWND hwnd);

@@ -29,6 +29,7 @@ struct VirtualPlacement {
   bool maximized = false;
   bool minimized = false;
   bool resizable = false;
+  int maxW = 0, maxH = 0;  // the largest client a maximised window gets; 0 none
 } g_virtual;
 
 // The real window, or null when the virtual placement answers.
@@ -44,6 +45,7 @@ void ResetVirtualPlacement(int clientWidth, int clientHeight) {
   g_virtual.x = (kVirtualDesktopW - clientWidth) / 2;
   g_virtual.y = (kVirtualDesktopH - clientHeight) / 2;
   g_virtual.maximized = g_virtual.minimized = g_virtual.resizable = false;
+  g_virtual.maxW = g_virtual.maxH = 0;
 }
 void VirtualWindowShown() {
   std::lock_guard<std::mutex> g(g_virtual.lock);
@@ -132,6 +134,18 @@ void SetResizable(HWND, bool resizable) {
   g_virtual.resizable = resizable;
 }
 
+void SetClientSizeLimits(HWND, int minW, int minH, int maxW, int maxH) {
+  if (SDL_Window* w = Real()) {
+    SDL_SetWindowMinimumSize(w, std::max(minW, 1), std::max(minH, 1));
+    // SDL takes 0 x 0 as no largest size.
+    SDL_SetWindowMaximumSize(w, std::max(maxW, 0), std::max(maxH, 0));
+    return;
+  }
+  std::lock_guard<std::mutex> g(g_virtual.lock);
+  g_virtual.maxW = std::max(maxW, 0);
+  g_virtual.maxH = std::max(maxH, 0);
+}
+
 void MaximizeWindow(HWND) {
   if (SDL_Window* w = Real()) {
     SDL_MaximizeWindow(w);
@@ -143,8 +157,8 @@ void MaximizeWindow(HWND) {
   g_virtual.normalH = g_virtual.height;
   g_virtual.maximized = true;
   g_virtual.minimized = false;
-  g_virtual.width = kVirtualDesktopW;
-  g_virtual.height = kVirtualDesktopH;
+  g_virtual.width = g_virtual.maxW ? std::min(kVirtualDesktopW, g_virtual.maxW) : kVirtualDesktopW;
+  g_virtual.height = g_virtual.maxH ? std::min(kVirtualDesktopH, g_virtual.maxH) : kVirtualDesktopH;
 }
 
 void MinimizeWindow(HWND) {

@@ -36,6 +36,8 @@ int GetDirCode(int dirBits) {
   return code;
 }
 
+cInput& PlayerInput(int player) { return g_vecInput.At(player); }
+
 cInput::cInput() {
   ClearHistory();
   TrimPressHistory();

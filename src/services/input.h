@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "services/checked.h"
 
 // Joystick axis codes of a KEYASSIGN.
 enum : uint16_t { JOYAXIS_LEFT = 256, JOYAXIS_RIGHT = 512, JOYAXIS_UP = 1024, JOYAXIS_DOWN = 2048 };
@@ -84,4 +85,10 @@ class cInput {
   bool ReadJoystick(int id, int retry, plat::JoyState* state);
 };
 
-extern std::vector<cInput> g_vecInput;
+// One record per player, player 1 (number 0) first.
+extern cCheckedVector<cInput> g_vecInput;
+
+// The input record of player number `player`, through the checked access:
+// a number with no record is reported ("err V[...]"), the main window is
+// asked to close, and the caller gets a harmless record until it does.
+cInput& PlayerInput(int player);

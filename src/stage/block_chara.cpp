@@ -119,12 +119,17 @@ void StartRidingTriggers(cCharaBase& carrier, cCharaBase& rider) {
 }
 
 // A side push moves the object; being carried along by the platform it
-// rides is no push.
-void ApplySideTarget(cCharaBase& c, const TARGET& t) {
-  c.m_dAX = 0;
+// rides is no push. Settling pushes this way and keeps the acceleration.
+void PushSideways(cCharaBase& c, const TARGET& t) {
   if (!(c.m_bOnChara && t.pFrom && t.pFrom->m_nId == c.m_nCarrierId)) c.m_bStopHit = 1;
   c.m_dX = t.dPos;
   c.OnMovedX();
+}
+
+// A side target of a collision also stops the object's acceleration.
+void ApplySideTarget(cCharaBase& c, const TARGET& t) {
+  c.m_dAX = 0;
+  PushSideways(c, t);
 }
 
 // Squeezed from both sides: the object slips out under the first block
@@ -244,8 +249,8 @@ void cGameScene::SettleOnBlockCharas(cCharaBase* chara, std::list<cChara>& chara
       }
       return false;
     });
-    if (first.bSet) ApplySideTarget(c, first);
-    if (second.bSet) ApplySideTarget(c, second);
+    if (first.bSet) PushSideways(c, first);
+    if (second.bSet) PushSideways(c, second);
     return;
   }
   const BOX topLine{c.m_dX + 1, c.m_dY, c.m_dRight - 1, c.m_dY};
@@ -358,11 +363,13 @@ int HitCharasSynced(cGameScene& scene, cCharaBase& c, std::list<cChara>& lists) 
   }
   if (ceiling.bSet) {
     c.m_dAY = 0;
-    // Mirrors the floor: a ceiling pushes while it comes down or the
-    // object rises into it. Written like the floor's test (chara vy <= 0
-    // or object vy > 0) it would drag the object up after a ceiling that
-    // moves away, which is exactly what a block chara moving away must not
-    // do; so the mirrored test stays.
+    // Mirrors the floor: a ceiling target lies below the chara, so placing
+    // the object there can only push it down. The floor's test written as
+    // it stands (chara vy <= 0 or object vy > 0) would push the object
+    // down when the ceiling rises away from it or the object falls away,
+    // and leave it inside a ceiling that comes down on it. The mirrored
+    // test pushes while the ceiling comes down or the object rises into
+    // it; a ceiling moving away only settles the object sideways.
     if (ceiling.dV >= 0 || c.m_dVY < 0) {
       placeY(ceiling);
     } else {

@@ -487,10 +487,10 @@ class cGameScene : public cScene, public SCREENTINT {
   bool CheckCondList(const std::vector<cCond>& conds, int mode, cCharaBase* chara);
   bool CheckCond(const cCond& cond, cCharaBase* chara);
 
-  // Sets both axes up for a stage of `width` x `height` cells without
-  // scroll limits, the view at the stage's top-left: the part of the stage
-  // set-up that the objects' own rules need.
-  void SetUpAxes(int width, int height);
+  // Sets both view axes up over the map of g_Stage (its size, automatic
+  // scrolling and scroll limits): the part of SetStage the objects' own
+  // rules need.
+  void SetUpAxes();
 
   // Object lists by team
   static constexpr int kTeamCount = 8;

@@ -71,6 +71,37 @@ void AddOffset(cGameObject& o, double dx, double dy) {
 
 std::vector<int> BuildShotTestSchedule(int n, int k) { return ShotTestSchedule(n, k); }
 
+// The view's axes over the map: the stage with 10 cells of margin.
+void cGameScene::SetUpAxes() {
+  const int width = g_Stage.m_nWidth, height = g_Stage.m_nHeight;
+  cScrollAxis& x = m_ScrollX;
+  x.m_nAxis = 0;
+  x.m_nView = 640;
+  x.m_nMargin = 10;
+  x.m_nCells = width + 20;
+  x.m_nOuter = g_Stage.m_nPixelWidth + 640;
+  x.m_nRowShift = BitsFor(width + 19);
+  x.m_nRowWidth = 1 << x.m_nRowShift;
+  x.m_nBaseMin = 320;
+  x.m_nBaseMax = (width + 10) * 32 > 0 ? (width + 10) * 32 : 0;
+  x.SetAutoSpeed(g_Stage.m_nScrollModeX, g_Stage.m_nAutoScrollSpeedX);
+  x.SetBounds(g_Stage.m_nScrollLimitLeft, g_Stage.m_nScrollLimitRight, g_Stage.m_bScrollLimitLeft,
+              g_Stage.m_bScrollLimitRight);
+  cScrollAxis& y = m_ScrollY;
+  y.m_nAxis = 1;
+  y.m_nView = 480;
+  y.m_nMargin = 10;
+  y.m_nOuter = g_Stage.m_nPixelHeight + 640;
+  y.m_nRowShift = 0;
+  y.m_nBaseMin = 320;
+  y.m_nCells = height + 20;
+  y.m_nRowWidth = y.m_nCells;
+  y.m_nBaseMax = (height + 10) * 32 > 0 ? (height + 10) * 32 : 0;
+  y.SetAutoSpeed(g_Stage.m_nScrollModeY, g_Stage.m_nAutoScrollSpeedY);
+  y.SetBounds(g_Stage.m_nScrollLimitTop, g_Stage.m_nScrollLimitBottom, g_Stage.m_bScrollLimitTop,
+              g_Stage.m_bScrollLimitBottom);
+}
+
 int cGameScene::SetStage(int restore, int restartMusic) {
   WriteECLog("In SetStage");
   m_nFrameCounter = 0;
@@ -122,34 +153,10 @@ int cGameScene::SetStage(int restore, int restartMusic) {
   m_nCharaId = m_nItemId = m_nShotId = 0;
   g_Stage.SetHitLevel(g_Stage.m_nHitLevel);
 
-  // The view's axes over the map: the stage with 10 cells of margin.
-  const int width = g_Stage.m_nWidth, height = g_Stage.m_nHeight;
+  SetUpAxes();
+  const int height = g_Stage.m_nHeight;
   cScrollAxis& x = m_ScrollX;
-  x.m_nAxis = 0;
-  x.m_nView = 640;
-  x.m_nMargin = 10;
-  x.m_nCells = width + 20;
-  x.m_nOuter = g_Stage.m_nPixelWidth + 640;
-  x.m_nRowShift = BitsFor(width + 19);
-  x.m_nRowWidth = 1 << x.m_nRowShift;
-  x.m_nBaseMin = 320;
-  x.m_nBaseMax = (width + 10) * 32 > 0 ? (width + 10) * 32 : 0;
-  x.SetAutoSpeed(g_Stage.m_nScrollModeX, g_Stage.m_nAutoScrollSpeedX);
-  x.SetBounds(g_Stage.m_nScrollLimitLeft, g_Stage.m_nScrollLimitRight, g_Stage.m_bScrollLimitLeft,
-              g_Stage.m_bScrollLimitRight);
   cScrollAxis& y = m_ScrollY;
-  y.m_nAxis = 1;
-  y.m_nView = 480;
-  y.m_nMargin = 10;
-  y.m_nOuter = g_Stage.m_nPixelHeight + 640;
-  y.m_nRowShift = 0;
-  y.m_nBaseMin = 320;
-  y.m_nCells = height + 20;
-  y.m_nRowWidth = y.m_nCells;
-  y.m_nBaseMax = (height + 10) * 32 > 0 ? (height + 10) * 32 : 0;
-  y.SetAutoSpeed(g_Stage.m_nScrollModeY, g_Stage.m_nAutoScrollSpeedY);
-  y.SetBounds(g_Stage.m_nScrollLimitTop, g_Stage.m_nScrollLimitBottom, g_Stage.m_bScrollLimitTop,
-              g_Stage.m_bScrollLimitBottom);
 
   // The block map.
   const long long cells = static_cast<long long>(height + 20) * x.m_nRowWidth;

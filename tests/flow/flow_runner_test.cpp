@@ -111,6 +111,36 @@ TEST_F(RunnerTest, EndsAndSubStepCounts) {
   }
 }
 
+// [A, "開始 / このフロー" (parallel), C]: the operation stops and starts its
+// own flow from inside the walk. The start clears every done mark, and then
+// the walk marks the operation itself done; A (its run state emptied by the
+// stop) runs a second time, after which the walk reaches the operation
+// again, finds it done and never gets past it: C is never started and the
+// flow runs on for ever.
+TEST_F(RunnerTest, AParallelRestartOfItsOwnFlowRunsTheFirstCommandTwiceThenStaysOnIt) {
+  Build({{1, 3, 0}, {16, 1, 1}, {1, 3, 0}});
+  flow_.m_vecCmd[1].m_vecParam = {0, 0, 0, 0};  // start, this flow, no id, itself
+  state_.Start();
+  int runsOfA = 0;
+  int restarts = 0;
+  bool aWasDone = false;
+  for (int n = 1; n <= 300; ++n) {
+    const int before = state_.m_nCurCmd;
+    ASSERT_EQ(state_.Step(), 0) << n;
+    if (before == 1 && state_.m_nCurCmd == 0) ++restarts;
+    const bool aDone = state_.m_vecCmdState[0].m_bDone != 0;
+    if (aDone && !aWasDone) ++runsOfA;
+    aWasDone = aDone;
+  }
+  EXPECT_EQ(runsOfA, 2);
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(state_.m_bRunning, 1);
+  EXPECT_EQ(state_.m_nCurCmd, 1);
+  EXPECT_EQ(state_.m_vecCmdState[1].m_bDone, 1);
+  EXPECT_EQ(state_.m_vecCmdState[2].m_bDone, 0);
+  EXPECT_EQ(state_.m_vecCmdState[2].m_nFramesLeft, 0);  // never started
+}
+
 TEST_F(RunnerTest, APausedFlowResumesWhereItStood) {
   Build({{1, 5, 0}, {1, 5, 0}});
   state_.Start();

@@ -198,21 +198,25 @@ TEST_F(GfxClipTest, LoadSurfacesFailsOnAnyNonZeroCode) {
   }
 }
 
-TEST_F(GfxClipTest, Direct3D16KeyFromAFileScalesOnlyTheArgbClearColour) {
+TEST_F(GfxClipTest, Direct3D16KeyFromAFileTakesItsFieldsUnscaled) {
   // The top-left pixel is pure blue: fields (0, 0, 31).
   TempFile f("key.bmp", OneRowFile({0x0000FF, 0x102030}));
   ASSERT_TRUE(Init(kDisplayModes[4]));  // Direct3D 16 bits, full screen
   ASSERT_EQ(DDSetTransmitFromFile(f.path()), 1);
-  EXPECT_EQ(lpDTCon->wTransmitBack_16, 0x8000u | 31u);  // packed: the fields as they are
-  EXPECT_EQ(lpDTCon->dwTransmitARGB, 0xFF0000FFu);     // ARGB: 0..255 channels
-  // A fill of the back buffer with a dark blue whose channel equals the
-  // unscaled field is a colour, not the key.
+  // The three fields go to DDSetTransmit as they are: both the packed key
+  // and the ARGB clear colour hold 31, not 255.
+  EXPECT_EQ(lpDTCon->wTransmitBack_16, 0x8000u | 31u);
+  EXPECT_EQ(lpDTCon->dwTransmitARGB, 0xFF00001Fu);
+  // A fill of the back buffer with that colour is the key clear.
   FillAll(BackBuffer, 0);
   DDFillRectColor(&BackBuffer, 0, 0, 1, 1, 0xFF00001Fu);
-  EXPECT_EQ(Get(BackBuffer, 0, 0), 0x0003u);
-  // The key colour itself clears to the back buffer's key.
-  DDFillRectColor(&BackBuffer, 1, 0, 1, 1, 0xFF0000FFu);
-  EXPECT_EQ(Get(BackBuffer, 1, 0), 0x001Fu);
+  EXPECT_EQ(Get(BackBuffer, 0, 0), 0x001Fu);
+  // A fresh render target is cleared to that colour: blue 0x1F in an
+  // A1R5G5B5 texel is 0x1F >> 3 = 3, opaque.
+  DDSURFACEDATA target;
+  ASSERT_TRUE(DDCreateSurface(&target, 3, 2, 0, 0, 0, nullptr, 0));
+  EXPECT_EQ(reinterpret_cast<uint16_t*>(target.Pixels()->Row(1))[2], 0x8003u);
+  DDReleaseSurface(&target);
 }
 
 TEST_F(GfxClipTest, IndexMapIsZeroWhereNoEntryMatches) {

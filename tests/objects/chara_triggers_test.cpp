@@ -211,3 +211,48 @@ TEST_F(TriggerTest, KeyFlagsAndTimingCursors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The per-frame trigger mark under the project's two switches: without
+// them a flow is marked when it passes the running test (Part step 6), so a
+// raise while it runs does not mark it, but a raise whose keys fail does;
+// with the early-mark switch (744) every raise marks it first; with the
+// no-mark switch (525) nothing is marked.
+TEST_F(TriggerTest, TheTriggerMarkFollowsTheEarlyMarkAndNoMarkSwitches) {
+  struct Case {
+    int noMark, earlyMark;
+    int afterRunning;    // raised while running, stopped, raised again
+    int afterKeysFailed; // raised while its key failed, then with the key
+  };
+  const Case cases[] = {{0, 0, 1, 0}, {0, 1, 0, 0}, {1, 0, 1, 1}, {1, 1, 1, 1}};
+  for (const Case& c : cases) {
+    const std::string what = "525 " + std::to_string(c.noMark) + ", 744 " + std::to_string(c.earlyMark);
+    SetUp();
+    g_SystemData.m_bCompat525 = c.noMark;
+    g_SystemData.m_bCompat744 = c.earlyMark;
+    AddFlow(9);
+    chara_.RunFlowsByTrigger(9);
+    ASSERT_EQ(State().m_bRunning, 1) << what;
+    chara_.ResetFlowTriggerFlags();  // the next frame
+    chara_.RunFlowsByTrigger(9);     // still running
+    State().Stop(&chara_);
+    chara_.RunFlowsByTrigger(9);
+    EXPECT_EQ(State().m_bRunning, c.afterRunning) << what;
+    TearDown();
+
+    SetUp();
+    g_SystemData.m_bCompat525 = c.noMark;
+    g_SystemData.m_bCompat744 = c.earlyMark;
+    AddFlow(9, {Key({{kButton1, 1}})});
+    Frame(0, 0);
+    chara_.RunFlowsByTrigger(9);
+    ASSERT_EQ(State().m_bRunning, 0) << what;
+    Frame(0, 1);  // the same game frame, the button now down
+    chara_.RunFlowsByTrigger(9);
+    EXPECT_EQ(State().m_bRunning, c.afterKeysFailed) << what;
+    TearDown();
+  }
+}
+
+}  // namespace

@@ -184,6 +184,37 @@ TEST_F(HeroTest, TheJumpFollowsTheKey) {
   stage_.Scene().m_pCurFlow = nullptr;
 }
 
+// Jump mode 2 takes its height from the run-up, a = |ax|, with t = 10 N:
+// parameters [1] 60 (speed for the full height), [2] 8 half blocks (full
+// height), [3] 20 (lowest speed), [4] 2 half blocks (lowest height). The
+// run state's speed is then the jump speed for that height in pixels.
+TEST_F(HeroTest, JumpModeTwoTakesItsHeightFromTheRunUp) {
+  const double t = 10.0 * StageSubSteps();
+  struct Case {
+    double ax;
+    int height;  // half blocks, by hand
+  };
+  const Case cases[] = {
+      {60 / t, 8},    // at the full-height speed
+      {90 / t, 8},    // above it
+      {-55 / t, 7},   // (8 - 2) x 55 / 60 + 2 = 7.5, truncated; either direction
+      {35 / t, 5},    // 6 x 35 / 60 + 2 = 5.5
+      {20 / t, 2},    // at the lowest speed: not above it
+      {5 / t, 2},
+  };
+  for (const Case& c : cases) {
+    cHero& h = Init();
+    h.m_dAX = c.ax;
+    cFlowCmd cmd;
+    cCmdState r = JumpState(cmd, 0.0, 10, 2);
+    cmd.m_vecParam = {2, 60, 8, 20, 2};
+    h.m_bJumpHandled = 0;  // a new sub-step
+    h.Jump(&r);
+    EXPECT_DOUBLE_EQ(r.m_dSpeed, h.JumpSpeedForDots(c.height * 16.0)) << c.ax * t;
+    EXPECT_LT(r.m_dSpeed, 0.0) << c.ax * t;
+  }
+}
+
 TEST_F(HeroTest, AJumpFromAnotherCharasHeadWaitsForTheFramesLastSubStep) {
   const int n = StageSubSteps();
   ASSERT_GT(n, 1);

@@ -65,13 +65,24 @@ TEST_F(MoveTowardTest, AMoverRidingTheScrollKeepsItsSpeedAndHeadsForThePoint) {
     EXPECT_NEAR(rx * t.dy - ry * t.dx, 0.0, 1e-9);
     EXPECT_GT(rx * t.dx + ry * t.dy, 0.0);
   }
-  // A speed the scroll outruns has no solution: the plain velocity stays.
+  // A speed the scroll outruns has no solution: the plain velocity stays,
+  // and the function ends before it writes the direction (the mover's run
+  // state keeps the one it had).
   double vx, vy;
-  int dir;
+  int dir = 7;
   ComputeMoveVelocity(vx, vy, dir, &rider, 0, 0, -30, 0, 0.4, 0, 0, 0);
   EXPECT_DOUBLE_EQ(vx, -0.4);
   EXPECT_DOUBLE_EQ(vy, 0.0);
   EXPECT_FALSE(std::isnan(vx));
+  EXPECT_EQ(dir, 7);
+  cCmdState state;
+  state.m_dSpeed = 0.4;
+  state.m_nFacingReq = 2;
+  rider.m_nImgW = rider.m_nImgH = 32;
+  rider.UpdateScreenRect();
+  rider.MoveToward(state, &rider, rider.m_rcScreen.left + 16 - 30, rider.m_rcScreen.top + 16, 0, 0);
+  EXPECT_DOUBLE_EQ(state.m_dVX, -0.4);
+  EXPECT_EQ(state.m_nFacingReq, 2);
   // Relative to the view, a mover that does not ride the scroll subtracts it.
   cCharaBase walker;
   ComputeMoveVelocity(vx, vy, dir, &walker, 0, 0, 30, 40, 5, 1, 0, 0);
@@ -132,6 +143,52 @@ TEST_F(MoveTowardTest, ArrivingWithStopOnArrivalPutsTheCharaOnThePoint) {
   c.GetTargetPoint(x, y, s);
   EXPECT_EQ(x, c.m_rcScreen.left + 16 + 5);
   EXPECT_EQ(y, -1);
+}
+
+// The one-axis moves: within one step (strictly) of the target on their
+// axis they arrive; with stop-on-arrival the chara's centre is put on the
+// target on that axis only and its move words cleared, without it nothing
+// is moved. The 32 x 32 image at screen (10, 10) has its centre at (26, 26).
+TEST_F(MoveTowardTest, OneAxisMovesArriveAndStopOnTheirOwnAxis) {
+  struct Case {
+    const char* what;
+    bool vertical;
+    double target;
+    bool stop;
+    int arrived;
+    double x, y;       // the chara's position afterwards
+    double velocity;   // the run state's velocity on the axis
+    double speed;      // the run state's speed
+  };
+  const Case cases[] = {
+      {"x: 2 short of the target, stopping", false, 28, true, 1, 332, 330, 0, 0},
+      {"x: 2 short of the target, going on", false, 28, false, 1, 330, 330, 5, 5},
+      {"x: exactly one step away", false, 31, true, 0, 330, 330, 5, 5},
+      {"x: behind the chara", false, 22, true, 1, 326, 330, 0, 0},
+      {"y: 3 above, stopping", true, 23, true, 1, 330, 327, 0, 0},
+      {"y: 14 below", true, 40, true, 0, 330, 330, 5, 5},
+  };
+  for (const Case& c : cases) {
+    cCharaBase ch;
+    ch.m_nImgW = ch.m_nImgH = 32;
+    ch.m_dX = ch.m_dY = 330;
+    ch.m_bNoGravity = 1;
+    ch.UpdateScreenRect();
+    cFlowCmd cmd;
+    CreateEdMove(cmd.m_pEdMove);
+    cmd.m_pEdMove->m_bStopAtTarget = c.stop ? 1 : 0;
+    cCmdState s;
+    s.m_pCmd = &cmd;
+    s.m_dSpeed = 5;
+    const int arrived =
+        c.vertical ? ch.MoveTowardY(s, &ch, c.target, 0, 1) : ch.MoveTowardX(s, &ch, c.target, 0, 1);
+    EXPECT_EQ(arrived, c.arrived) << c.what;
+    EXPECT_EQ(ch.m_dX, c.x) << c.what;
+    EXPECT_EQ(ch.m_dY, c.y) << c.what;
+    EXPECT_EQ(std::fabs(c.vertical ? s.m_dVY : s.m_dVX), c.velocity) << c.what;
+    EXPECT_EQ(c.vertical ? s.m_dVX : s.m_dVY, 0.0) << c.what;
+    EXPECT_EQ(s.m_dSpeed, c.speed) << c.what;
+  }
 }
 
 TEST_F(MoveTowardTest, SearchesFilterAndBreakTiesByListOrder) {

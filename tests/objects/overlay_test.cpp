@@ -5,6 +5,7 @@
 #include "records/flow_records.h"
 #include "graphics/display_fixture.h"
 #include "graphics/draw_helpers.h"
+#include "graphics/surface.h"
 #include "objects/chara_base.h"
 #include "objects/hero.h"
 #include "objects/stage_fixture.h"
@@ -89,13 +90,14 @@ TEST_F(OverlayTest, AreaLinesInTheirColourWhenTheDisplayModeAllows) {
   EXPECT_EQ(Column(268), 216);
 }
 
-// Circle areas (kind 6) round the image centre (315, 215): up to radius 64
+// Circle areas (kind 6) round the image centre: left + width / 2 and top +
+// height / 2, (316, 216) for the 32 x 32 image at (300, 200). Up to radius 64
 // drawn as they are; from 65 on DirectDraw draws radius 64 into a 129 x 129
 // square and stretches it to 2r x 2r, so the circle's right end falls
 // short of x + r.
 TEST_F(OverlayTest, LargeCirclesAreStretchedFromRadius64InDirectDraw) {
   cHero& h = Player[0];
-  const int cx = 315, cy = 215;
+  const int cx = 316, cy = 216;
   cCond circle = Area(1, 6);
   circle.m_nConst = 4;  // 64 pixels
   h.DrawOverlayMark(&BackBuffer, circle, 0);
@@ -103,6 +105,8 @@ TEST_F(OverlayTest, LargeCirclesAreStretchedFromRadius64InDirectDraw) {
   EXPECT_EQ(Get(BackBuffer, cx - 64, cy), 216u);
   EXPECT_EQ(Get(BackBuffer, cx, cy - 64), 216u);
   EXPECT_EQ(Get(BackBuffer, cx + 65, cy), 0u);
+  EXPECT_EQ(Get(BackBuffer, cx - 65, cy), 0u);
+  EXPECT_EQ(Get(BackBuffer, cx, cy + 65), 0u);
 
   FillAll(BackBuffer, 0);
   circle.m_nConst = 5;  // 80 pixels
@@ -116,6 +120,48 @@ TEST_F(OverlayTest, LargeCirclesAreStretchedFromRadius64InDirectDraw) {
   // Nothing outside the 160 x 160 square.
   for (int y = cy - 90; y < cy + 90; ++y)
     for (int x : {cx - 81, cx + 80}) ASSERT_EQ(Get(BackBuffer, x, y), 0u) << x << "," << y;
+}
+
+// The same circles on 16- and 32-bit DirectDraw, where colours are packed
+// pixels: palette entry 216 is (0x12, 0x34, 0x16) and entry 0, the colour
+// the scratch square is cleared to, is the colour key, so only the circle
+// itself reaches the screen.
+TEST_F(OverlayTest, CirclesOnSixteenAndThirtyTwoBitDirectDraw) {
+  struct Case {
+    const char* mode;
+    uint32_t colour;  // entry 216 as the screen stores it
+  };
+  const Case cases[] = {
+      {"DD16Full", 0x12u << 11 | 0x34u << 5 | 0x16u},  // 16-bit entries hold field values
+      {"DD32Full", 0x123416u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const PALETTEENTRY saved0 = g_Palette[0], saved216 = g_Palette[216];
+    DDRelease();
+    ASSERT_TRUE(Init(DisplayModeNamed(c.mode)));
+    g_Palette[0] = PALETTEENTRY{0, 0, 0, 0};
+    g_Palette[216] = PALETTEENTRY{0x12, 0x34, 0x16, 0};
+    g_dwTransmit = 0;
+    const uint32_t background = 0x0421;
+    FillAll(BackBuffer, background);
+    cHero& h = Player[0];
+    const int cx = 316, cy = 216;
+    cCond circle = Area(1, 6);
+    for (int reach : {4, 5}) {  // 64 pixels drawn directly, 80 stretched
+      const int r = reach * 16;
+      FillAll(BackBuffer, background);
+      circle.m_nConst = reach;
+      h.DrawOverlayMark(&BackBuffer, circle, 0);
+      EXPECT_EQ(Get(BackBuffer, cx - r, cy), c.colour) << r;
+      if (r == 64) EXPECT_EQ(Get(BackBuffer, cx, cy - r), c.colour);
+      EXPECT_EQ(Get(BackBuffer, cx, cy), background) << r;                   // inside
+      EXPECT_EQ(Get(BackBuffer, cx - r + 8, cy - r + 8), background) << r;   // the square's corner
+      EXPECT_EQ(Get(BackBuffer, cx - r - 1, cy), background) << r;
+    }
+    g_Palette[0] = saved0;
+    g_Palette[216] = saved216;
+  }
 }
 
 TEST_F(OverlayTest, FlowsThatLatchedDrawNothing) {

@@ -3,6 +3,11 @@
 // given size, and an empty block map into which single blocks can be put.
 // Everything it sets is put back when it goes.
 #pragma once
+#include <vector>
+
+#include "flow/flow_state.h"
+#include "objects/chara_base.h"
+#include "records/flow_records.h"
 #include "records/stage_data.h"
 #include "stage/block_cell.h"
 #include "stage/game_scene.h"
@@ -21,7 +26,13 @@ class StageFixture {
     g_Stage.m_nPixelHeight = height * 32;
     g_Stage.m_dGravity = gravity;
     g_Stage.SetHitLevel(level);
-    scene_.SetUpAxes(width, height);
+    // A plain stage: no automatic scrolling, no scroll limits; the axes as
+    // the stage set-up makes them, the view at the stage's top-left.
+    g_Stage.m_nScrollModeX = g_Stage.m_nScrollModeY = 0;
+    g_Stage.m_bScrollLimitLeft = g_Stage.m_bScrollLimitRight = 0;
+    g_Stage.m_bScrollLimitTop = g_Stage.m_bScrollLimitBottom = 0;
+    scene_.SetUpAxes();
+    scene_.m_ScrollX.m_dPos = scene_.m_ScrollY.m_dPos = 320.0;
     g_pGameScene = &scene_;
     g_vecBlockMap.clear();
     cBlockCell empty;
@@ -56,5 +67,26 @@ class StageFixture {
   cGameScene* savedScene_;
   cGameScene scene_;
 };
+
+// Gives the chara one flow (a wait of a second) for each trigger from
+// `first` to `last`, so that the triggers raised on it can be read back.
+inline void AddTriggerFlows(cCharaBase& c, int first, int last) {
+  for (int trigger = first; trigger <= last; ++trigger) {
+    cFlow& f = c.m_Data.m_vecFlow.emplace_back();
+    f.m_byTrigger = static_cast<BYTE>(trigger);
+    cFlowCmd& wait = f.m_vecCmd.emplace_back();
+    wait.m_byKind = 1;
+    wait.m_sTime = 10;
+  }
+  c.InsertFlows(c.m_Data.m_vecFlow, 0, -1);
+}
+
+// The triggers of the chara's running flows, in flow order.
+inline std::vector<int> RunningTriggers(const cCharaBase& c) {
+  std::vector<int> running;
+  for (const cFlowState& s : c.m_vecFlowState)
+    if (s.m_bRunning && s.m_pFlow) running.push_back(s.m_pFlow->m_byTrigger);
+  return running;
+}
 
 }  // namespace t4test

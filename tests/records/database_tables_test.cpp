@@ -151,9 +151,10 @@ TEST_F(EffectPlayback, ConstantEffectsLastTheirTimeAndThereAndBackPlaysEachHalfO
   Build();
   cCharaEffectState s;
   s.Start(1, EFFECT_RUN_FORWARD, 0);
-  const int constant = RunToEnd(s);
-  EXPECT_GE(constant, 29);
-  EXPECT_LE(constant, 30);
+  // Elapsed grows by 1/6 a call and the effect goes on while it is not
+  // above the time 5: the 30th call brings it to 5 (still on), the 31st
+  // (index 30) ends it.
+  EXPECT_EQ(RunToEnd(s), 30);
 
   s.Start(2, EFFECT_RUN_THERE_AND_BACK, 0);
   for (int n = 0; n < 6; ++n) ASSERT_EQ(s.Step(), 0);
@@ -186,8 +187,8 @@ TEST_F(EffectPlayback, ScreenEffectsStepWithTheCallersRangeAndConstantOnesWithTh
   EXPECT_EQ(s.m_bConstant, 1);
   n = 0;
   while (!s.Step(640, 640, 0.0) && n < 100) ++n;
-  EXPECT_GE(n, 11);
-  EXPECT_LE(n, 12);
+  // Time 2: the 12th call reaches 2 and goes on, the 13th ends it.
+  EXPECT_EQ(n, 12);
 }
 
 // Values from a project's files that the arithmetic must survive: a time of

@@ -317,7 +317,10 @@ TEST_F(BlockCharaTest, APlatformPushingTheHeroIntoAWallCrushesIt) {
     if (firstIntrusion < 0 && p.m_dX - h.m_nW - 0.5 < 512) firstIntrusion = k;
     if (r == 2) {
       died = k;
-      EXPECT_TRUE(std::string(death) == "Dead 9" || std::string(death) == "Dead 6") << death;
+      // The platform sets only the right flag, so its contact test does not
+      // find the hero crushed; the wall's test after it sets the left one:
+      // crushed after the contact tests.
+      EXPECT_STREQ(death, "Dead 9");
       EXPECT_TRUE(h.LRUD.l && h.LRUD.r);
       // The box goes back to where the sub-step started.
       EXPECT_EQ(h.m_dX, before[0]);
@@ -633,3 +636,129 @@ TEST_F(BlockCharaTest, ContactsInASubStepComeOutAsAWalkOfTheWholeList) {
 }
 
 }  // namespace
+
+// Settling on the horizontal axis re-places the object beside the block
+// charas over its side lines: left = their right + 1, right = their left -
+// width. It sets the pushed flag (not for the carrier being ridden), moves
+// x, and leaves the acceleration alone.
+TEST_F(BlockCharaTest, SettlingSidewaysMovesTheHeroAndKeepsItsAcceleration) {
+  struct Case {
+    const char* what;
+    double platformX;  // 20 x 40 platform beside the hero's 16 x 24 box at (600, 700)
+    bool carrier;      // the hero rides that platform
+    double expectX;
+    int left, right, pushed;
+  };
+  const Case cases[] = {
+      {"a platform over the left line", 585, false, 605, 1, 0, 1},
+      {"a platform over the right line", 612, false, 596, 0, 1, 1},
+      {"the carrier over the left line", 585, true, 605, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    MakeStage(1);
+    cChara& p = Platform(c.platformX, 690, 20, 40);
+    cHero& h = Hero();
+    h.m_bNoGravity = 1;
+    h.m_byBlockMode = 1;
+    Put(h, 600, 700);
+    h.m_dAX = 0.5;
+    h.m_bStopHit = 0;
+    if (c.carrier) {
+      h.m_bOnChara = 1;
+      h.m_nCarrierId = p.m_nId;
+    }
+    Scene().SettleOnBlockCharas(&h, Lists(), 0);
+    EXPECT_EQ(h.m_dX, c.expectX) << c.what;
+    EXPECT_EQ(h.m_dAX, 0.5) << c.what;
+    EXPECT_EQ(h.LRUD.l, c.left) << c.what;
+    EXPECT_EQ(h.LRUD.r, c.right) << c.what;
+    EXPECT_EQ(h.m_bStopHit, c.pushed) << c.what;
+  }
+}
+
+// Pushed by a platform into a deadly block: the contact test moves the hero
+// there, and the block test of the pushed axis that follows kills it.
+TEST_F(BlockCharaTest, APlatformPushingTheHeroIntoADeadlyBlockKillsItThroughTheBlockTest) {
+  struct Case {
+    const char* what;
+    bool sideways;
+    const char* death;
+  };
+  const Case cases[] = {
+      {"sideways into a deadly wall", true, "Dead 7"},
+      {"down onto a deadly floor", false, "Dead 8"},
+  };
+  for (const Case& c : cases) {
+    MakeStage(1);
+    cHero& h = Hero();
+    cChara* p = nullptr;
+    if (c.sideways) {
+      // A solid floor, a deadly wall at x 480..511, a platform coming from
+      // the right 2 pixels a sub-step.
+      Floor(10, 30);
+      for (int row = 20; row < kFloorRow; ++row) stage_->SetBlock(15, row, kBlockHitDeadly);
+      p = &Platform(560, kFloorTop - 48, 40, 48);
+      Put(h, 520, kFloorTop - h.m_nH);
+    } else {
+      // A deadly floor, the hero falling from 2 pixels over it (1 pixel a
+      // sub-step), a platform over its head coming down 4 pixels a sub-step:
+      // it pushes the hero's feet into the floor before they reach it.
+      for (int cx = 10; cx <= 30; ++cx) stage_->SetBlock(cx, kFloorRow, kBlockHitDeadly);
+      Put(h, 600, kFloorTop - h.m_nH - 2);
+      p = &Platform(580, h.m_dY - 16 + 1, 64, 16);
+    }
+    const char* death = nullptr;
+    int r = 0;
+    for (int k = 0; k < 20 && r == 0; ++k)
+      r = SubStep(h, &death, [&] { c.sideways ? MovePlatform(*p, -2, 0) : MovePlatform(*p, 0, 4); });
+    EXPECT_EQ(r, 2) << c.what;
+    ASSERT_NE(death, nullptr) << c.what;
+    EXPECT_STREQ(death, c.death) << c.what;
+  }
+}
+
+// Block-chara contacts raise "ブロックキャラに当たった時" (5) on the object,
+// and while it rides "ブロックキャラに乗っている時" (6); a landing raises on
+// the carrier "主人公に乗られている時" (16) for a player-operated rider and
+// "キャラに乗られている時" (17) for every rider.
+TEST_F(BlockCharaTest, BlockCharaContactsRaiseTheirTriggersOnBothSides) {
+  struct Case {
+    const char* what;
+    bool hero;     // else a computer chara (16 x 30) rides
+    bool landing;  // else the platform pushes it sideways
+    std::vector<int> onRider, onPlatform;
+  };
+  const Case cases[] = {
+      {"the hero lands", true, true, {5, 6}, {16, 17}},
+      {"a computer chara lands", false, true, {5, 6}, {17}},
+      {"the hero is pushed", true, false, {5}, {}},
+  };
+  for (const Case& c : cases) {
+    MakeStage(1);
+    cChara& p = Platform(600, 640, 96, 16);
+    t4test::AddTriggerFlows(p, 5, 17);
+    cCharaBase* rider = nullptr;
+    if (c.hero) {
+      rider = &Hero();
+    } else {
+      rider = &Platform(0, 0, 16, 30, 1, false);
+      rider->m_nTeam = kCharaControlComputer;
+    }
+    t4test::AddTriggerFlows(*rider, 5, 17);
+    const int h = rider->m_nH;
+    // Landing: falling 3 pixels a sub-step, the feet 2 rows into the top.
+    // Pushed: the right side 2 pixels into the platform's left edge.
+    const double x = c.landing ? 630 : 600 - rider->m_nW + 2, y = c.landing ? 640 - h + 2 : 640;
+    Put(*rider, x, c.landing ? y - 3 : y);
+    rider->SavePrevPosition();
+    Put(*rider, x, y);
+    rider->m_dVY = c.landing ? 3 : 0;
+    rider->m_dVX = c.landing ? 0 : 1;
+    EXPECT_EQ(Scene().HitCharas(rider, Lists()), 0) << c.what;
+    EXPECT_EQ(rider->m_bOnChara, c.landing ? 1 : 0) << c.what;
+    EXPECT_EQ(t4test::RunningTriggers(*rider), c.onRider) << c.what;
+    EXPECT_EQ(t4test::RunningTriggers(p), c.onPlatform) << c.what;
+    rider->RemoveFlowGroup(0);
+    p.RemoveFlowGroup(0);
+  }
+}

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "objects/chara.h"
 #include "objects/hero.h"
@@ -113,6 +114,14 @@ class BlockCollisionTest : public ::testing::Test {
     const int r = Scene().MoveHeroThroughMap(&h, death);
     if (r != 0) return r;
     return Scene().SettleHeroAfterContacts(&h, 0, death);
+  }
+
+  // One sub-step that must kill the hero, by the death named `want`.
+  void ExpectDies(cHero& h, const char* want, const char* what) {
+    const char* death = nullptr;
+    EXPECT_EQ(SubStep(h, &death), 2) << what;
+    ASSERT_NE(death, nullptr) << what;
+    EXPECT_STREQ(death, want) << what;
   }
 
   std::unique_ptr<t4test::StageFixture> stage_;
@@ -360,10 +369,7 @@ TEST_F(BlockCollisionTest, DeadlyBlocksKillTheHeroFromEverySideButCarryCharas) {
     Put(h, c.x, c.y);
     h.m_dVX = c.vx;
     h.m_dVY = c.vy;
-    const char* death = nullptr;
-    EXPECT_EQ(SubStep(h, &death), 2) << c.what;
-    ASSERT_NE(death, nullptr) << c.what;
-    EXPECT_STREQ(death, c.death) << c.what;
+    ExpectDies(h, c.death, c.what);
   }
 
   // A computer chara lands on it and is pushed out of it like a solid one.
@@ -620,6 +626,99 @@ TEST_F(BlockCollisionTest, ANaNPositionIsReportedNotFollowed) {
   EXPECT_GT(bad, 0);
   MSG m;
   while (plat::PeekMessage(&m, true)) {
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The deaths of the hero's move through the map, each by what causes it.
+// The stage's cells are map rows 10..29: its bottom edge is y 960. The hero
+// is 16 x 24 in a 32 x 32 image standing on its bottom (image y offset 8),
+// so its screen bottom less that offset, + 1, is y - view + 24 - 8.
+TEST_F(BlockCollisionTest, TheHerosMoveDiesByFallingOutOfTheStageOrTheView) {
+  struct Case {
+    const char* what;
+    double y, vy;
+    bool ceiling;     // solid blocks along map row 20 (y 640..671)
+    double viewY;     // the view's top; the vertical axis scrolls by itself
+    bool autoScroll;
+    const char* death;
+  };
+  const Case cases[] = {
+      // Bottom 959 + 2: the stage's bottom (ClampY code 5), which a walking
+      // hero's MoveY turns into 7.
+      {"falling below the stage", 959 - 23, 2, false, 320, false, "Dead 2"},
+      // y 900 (901 after a sub-step of gravity) in a view from 430:
+      // 901 - 430 + 16 = 487 >= 480.
+      {"below the bottom of a scrolling view", 900, 0, false, 430, true, "Dead 3"},
+      // Rising from 675 by 6 less a sub-step of gravity ends in the ceiling
+      // at 670: 670 - 8 - 207 + 24 = 479 is inside the view; pushed down
+      // under the ceiling to 672 it is 481.
+      {"pushed out of a scrolling view by a ceiling", 675, -6, true, 207.5, true, "Dead 5"},
+  };
+  for (const Case& c : cases) {
+    MakeStage(1, 1.0);
+    if (c.ceiling) Floor(15, 24, 20);
+    cHero& h = Hero();
+    cScrollAxis& view = Scene().m_ScrollY;
+    if (c.autoScroll) view.SetAutoSpeed(1, 10);
+    view.m_dPos = c.viewY;
+    Put(h, 650.5, c.y);
+    h.m_dVY = c.vy;
+    ExpectDies(h, c.death, c.what);
+  }
+  // Without the view scrolling by itself the view's edges kill nobody.
+  MakeStage(1, 1.0);
+  cHero& h = Hero();
+  Scene().m_ScrollY.m_dPos = 430;
+  Put(h, 650.5, 900);
+  const char* death = nullptr;
+  EXPECT_EQ(SubStep(h, &death), 0);
+  EXPECT_EQ(death, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Each side of a block contact raises "ブロックに当たった時" (9), the axis'
+// trigger (10 sideways, 13 up and down) and the side's own (11 left, 12
+// right, 14 above, 15 below), and no other.
+TEST_F(BlockCollisionTest, EachSideOfABlockContactRaisesItsTriggers) {
+  struct Case {
+    const char* what;
+    double x, y, vx, vy;
+    bool vertical;
+    std::vector<int> raised;
+  };
+  // Walls at columns 15 (x 480..511) and 25 (x 800..831) over rows 21..24, a
+  // ceiling along row 20 (y 640..671), the floor along row 25 (y 800..).
+  // The chara is 16 x 30.
+  const Case cases[] = {
+      {"a wall on the left", 509, 700, -2, 0, false, {9, 10, 11}},
+      {"a wall on the right", 800 - 16 + 3, 700, 2, 0, false, {9, 10, 12}},
+      {"a ceiling", 650, 669, 0, -2, true, {9, 13, 14}},
+      {"the floor", 650, kFloorTop + 2 - 29, 0, 2, true, {9, 13, 15}},
+  };
+  for (const Case& c : cases) {
+    MakeStage(1, 1.0);
+    Floor(10, 30);
+    Floor(14, 26, 20);
+    for (int row = 21; row <= 24; ++row) {
+      stage_->SetBlock(15, row);
+      stage_->SetBlock(25, row);
+    }
+    cChara& o = Chara();
+    t4test::AddTriggerFlows(o, 5, 17);
+    Put(o, c.x, c.y);
+    o.m_dVX = c.vx;
+    o.m_dVY = c.vy;
+    o.ClearMoveRequests();
+    EXPECT_EQ(c.vertical ? Scene().HitBlocksY(&o) : Scene().HitBlocksX(&o), 0) << c.what;
+    EXPECT_EQ(t4test::RunningTriggers(o), c.raised) << c.what;
+    o.RemoveFlowGroup(0);
   }
 }
 

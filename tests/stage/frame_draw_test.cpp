@@ -16,6 +16,7 @@
 #include "graphics/draw_helpers.h"
 #include "graphics/fill.h"
 #include "graphics/font.h"
+#include "graphics/restore.h"
 #include "graphics/surface.h"
 #include "objects/hero.h"
 #include "objects/sprite_source.h"
@@ -95,7 +96,7 @@ class FrameDrawTest : public DisplayTest {
     return g_nBpp == 32 ? 0xFF000000u | v : 0x8000u | v;
   }
   void Make(DDSURFACEDATA& sd, int w, int h) {
-    ASSERT_TRUE(DDCreateSurface(&sd, w, h, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+    ASSERT_TRUE(DDCreateSurface(&sd, w, h, 1, ddMemory_, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
     FillAll(sd, 0);
     made_.push_back(&sd);
   }
@@ -127,6 +128,7 @@ class FrameDrawTest : public DisplayTest {
   t4test::StageFixture stage_;
   cGameScene& scene_ = stage_.Scene();
   std::vector<DDSURFACEDATA*> made_;
+  int ddMemory_ = 0;  // where Make puts DirectDraw pictures: 0 video, 1 system
   std::vector<int> sounds_;
   cSystemData savedSystem_;
   cProgressData savedProgress_;
@@ -563,6 +565,40 @@ TEST_F(BackgroundTest, BackBackgroundsDrawnFromTheSameRedrawOnlyTheRowsWrittenSi
       EXPECT_EQ(Differences(drawn, whole, at), "");
       EndRound();
     }
+  }
+}
+
+// A loss of the screen's surfaces between two frames of a still view: the
+// frame drawn while they are lost is refused, and the restored screen holds
+// nothing of the backgrounds, so the next frame must draw them over every
+// row, giving the pixels of a drawing made whole. The pictures live in
+// system memory, which a loss leaves as they were.
+TEST_F(BackgroundTest, AfterTheScreenIsLostAndRestoredTheBackgroundsAreDrawnWhole) {
+  for (const char* modeName : {"DD16Full", "DD32Full"}) {
+    SCOPED_TRACE(modeName);
+    Start(Mode(modeName));
+    ddMemory_ = 1;
+    AddFill(40);
+    AddBackground(64, 64, 0).m_dFactorX = 0.5;
+    Fill(g_SD[kFirstBackground + 1], 3, 3, 6, 6, drawtest::Buf(g_SD[kFirstBackground + 1]).colorKey);
+    scene_.m_ScrollX.m_dPos = 400.0;
+    scene_.m_ScrollY.m_dPos = 320.0;
+    scene_.DrawBackgrounds(&BackBuffer, 0);
+    DDLoseSurfacesForTest();
+    ASSERT_TRUE(DDIsSurfaceLost(&BackBuffer));
+    scene_.DrawBackgrounds(&BackBuffer, 0);  // refused
+    ASSERT_TRUE(DDRestore());
+    ASSERT_FALSE(DDIsSurfaceLost(&BackBuffer));
+    scene_.DrawBackgrounds(&BackBuffer, 0);
+    const std::vector<uint32_t> drawn = Snap();
+
+    scene_.m_vecBackPlaneDrawn.clear();
+    FillAll(BackBuffer, Opaque(0x555));
+    scene_.DrawBackgrounds(&BackBuffer, 0);
+    EXPECT_EQ(Differences(drawn, Snap()), "");
+    EXPECT_EQ(Get(BackBuffer, 0, 0), drawn[0]);
+    ddMemory_ = 0;
+    EndRound();
   }
 }
 
