@@ -21,11 +21,13 @@ namespace t4test {
 std::string PlayerPath() { return T4_PLAYER_PATH; }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                     std::chrono::milliseconds limit, const std::vector<std::string>& env) {
+                     std::chrono::milliseconds limit, const std::vector<std::string>& env,
+                     bool termPendingAtStart) {
   RunResult result;
   int outPipe[2], errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
   ChildExec child(program, args, cwd, env);
+  child.SetTermPendingAtStart(termPendingAtStart);
   // The limit is the program's own processor time, so a run on a loaded
   // machine is not cut short; the clock only ends a run that waits for
   // something that never comes (a hang uses no processor time).
