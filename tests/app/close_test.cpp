@@ -15,6 +15,7 @@
 #include "support/background_player.h"
 #include "support/headless_runner.h"
 #include "support/project_writer.h"
+#include "support/term_pending_run.h"
 
 using namespace std::chrono_literals;
 using t4test::ReadFile;
@@ -189,9 +190,9 @@ TEST_F(MainWindowRun, ASigtermPendingFromTheStartClosesInOrder) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir / "Report_Game.txt");
     const std::string lock = dir / "instance.lock";
-    auto r = t4test::RunProgram(t4test::PlayerPath(), c.args, dir.path(), std::chrono::seconds(60),
-                                {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "T4_INSTANCE_LOCK=" + lock},
-                                /*termPendingAtStart=*/true);
+    auto r = t4test::RunProgramWithTermPending(
+        t4test::PlayerPath(), c.args, dir.path(), std::chrono::seconds(60),
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "T4_INSTANCE_LOCK=" + lock});
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // It closed at once, not at the frame limit.

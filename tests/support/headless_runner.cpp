@@ -1,4 +1,5 @@
 #include "support/headless_runner.h"
+#include "support/term_pending_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,9 +21,10 @@ namespace t4test {
 
 std::string PlayerPath() { return T4_PLAYER_PATH; }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                     std::chrono::milliseconds limit, const std::vector<std::string>& env,
-                     bool termPendingAtStart) {
+namespace {
+
+RunResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+              std::chrono::milliseconds limit, const std::vector<std::string>& env, bool termPendingAtStart) {
   RunResult result;
   int outPipe[2], errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
@@ -75,6 +77,19 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     result.exitCode = -1;
   }
   return result;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                     std::chrono::milliseconds limit, const std::vector<std::string>& env) {
+  return Run(program, args, cwd, limit, env, false);
+}
+
+RunResult RunProgramWithTermPending(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& cwd, std::chrono::milliseconds limit,
+                                    const std::vector<std::string>& env) {
+  return Run(program, args, cwd, limit, env, true);
 }
 
 RunResult RunPlayer(const std::vector<std::string>& args, const std::string& cwd, std::chrono::milliseconds limit,

@@ -23,11 +23,9 @@ inline constexpr int kHangFactor = 10;
 // Runs program with args in folder cwd; ends it once it has used `limit` of
 // processor time, or after kHangFactor x limit on the clock (timedOut then
 // set). env holds extra NAME=VALUE settings for the child.
-// With termPendingAtStart the program starts with a SIGTERM blocked and
-// pending (ChildExec::SetTermPendingAtStart).
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                      std::chrono::milliseconds limit = std::chrono::seconds(60),
-                     const std::vector<std::string>& env = {}, bool termPendingAtStart = false);
+                     const std::vector<std::string>& env = {});
 // The player built with these tests.
 RunResult RunPlayer(const std::vector<std::string>& args, const std::string& cwd,
                     std::chrono::milliseconds limit = std::chrono::seconds(60),
