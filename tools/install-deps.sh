@@ -11,7 +11,7 @@ pkgs=(
   libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   netpbm
-  xvfb xauth
+  xvfb xauth openbox
 )
 missing=()
 for p in "${pkgs[@]}"; do

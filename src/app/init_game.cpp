@@ -223,6 +223,9 @@ bool InitGame(const char* cmdLine, int showCmd) {
     ReportErrorBox("%s の読み込みに失敗…", kSystemDataPath);
     return false;
   }
+  // The window carries the game's title from the first moment it is seen
+  // (the start-up dialog below may show it).
+  plat::SetWindowTitle(hwnd, g_SystemData.m_strTitle);
   // Before any chara template or stage is read.
   g_bKeepTestPlayFlows = g_SystemData.m_bKeepTestFlow;
 

@@ -1,3 +1,13 @@
 #include "app/player.h"
+#include "platform/signals.h"
 
-int main(int argc, char** argv) { return RunPlayer(argc, argv); }
+int main(int argc, char** argv) {
+  // First of all: a SIGTERM at any moment of the start (the command line,
+  // the boxes, the project folder) is kept until the window exists and then
+  // closes it in order, instead of killing the player outright.
+  plat::InstallCloseOnTerm();
+  struct TermGuard {
+    ~TermGuard() { plat::UninstallCloseOnTerm(); }
+  } termGuard;
+  return RunPlayer(argc, argv);
+}

@@ -118,13 +118,6 @@ int RunPlayer(int argc, char** argv) {
   g_bTestPlay = cl.testPlay ? 1 : 0;
   g_strCmdLineStage = plat::Utf8ToCp932(cl.stageFile);
   SetEditorSocket(cl.editorSocket);
-  // Before anything can ask us to close: a SIGTERM that comes early waits
-  // for the window and closes it.
-  plat::InstallCloseOnTerm();
-  struct TermGuard {
-    ~TermGuard() { plat::UninstallCloseOnTerm(); }
-  } termGuard;
-
   InitECLog(0, "EC_Game.txt");
   std::string report = "Report_Game.txt";
   RelToAbsPath(report);

@@ -4,7 +4,8 @@
 // 0x5C of a double-byte character is never taken for a separator), split at
 // '\' and '/', and each component is looked up in its folder's listing: first
 // as converted to UTF-8, then as its raw bytes (files copied over without
-// conversion), then without regard to ASCII case. A component that matches
+// conversion), then without regard to ASCII case and to which of the two
+// Unicode spellings of some CP932 characters (JIS or Windows) it uses. A component that matches
 // nothing keeps its UTF-8 spelling, so new files get sensible names.
 //
 // Listings are cached per folder (keyed by the folder's absolute path). The
@@ -57,12 +58,45 @@ std::vector<std::string_view> SplitStored(std::string_view s) {
   return parts;
 }
 
-// Only ASCII letters fold: in UTF-8 every byte of a multi-byte character is
-// 0x80 or above, so nothing else can be touched by mistake.
-std::string FoldAscii(std::string_view utf8) {
-  std::string out(utf8);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// CP932 characters that converters write with two Unicode spellings: the
+// JIS one (left) and the Windows one (right). A name matches in either.
+struct TwoSpellings {
+  std::string_view jis, windows;
+};
+constexpr TwoSpellings kTwoSpellings[] = {
+    {"\xE3\x80\x9C", "\xEF\xBD\x9E"},  // WAVE DASH U+301C, FULLWIDTH TILDE U+FF5E
+    {"\xE2\x80\x94", "\xE2\x80\x95"},  // EM DASH U+2014, HORIZONTAL BAR U+2015
+    {"\xE2\x88\x92", "\xEF\xBC\x8D"},  // MINUS SIGN U+2212, FULLWIDTH HYPHEN-MINUS U+FF0D
+    {"\xE2\x80\x96", "\xE2\x88\xA5"},  // DOUBLE VERTICAL LINE U+2016, PARALLEL TO U+2225
+    {"\xC2\xA2", "\xEF\xBF\xA0"},       // CENT SIGN U+00A2, FULLWIDTH U+FFE0
+    {"\xC2\xA3", "\xEF\xBF\xA1"},       // POUND SIGN U+00A3, FULLWIDTH U+FFE1
+    {"\xC2\xAC", "\xEF\xBF\xA2"},       // NOT SIGN U+00AC, FULLWIDTH U+FFE2
+};
+
+// The key names are compared by: ASCII letters folded, and the JIS spelling
+// of each character above taken as its Windows one. Only ASCII letters fold:
+// in UTF-8 every byte of a multi-byte character is 0x80 or above, so
+// nothing else can be touched by mistake.
+std::string FoldName(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size() + 8);
+  for (size_t i = 0; i < utf8.size();) {
+    const char c = utf8[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      bool swapped = false;
+      for (const TwoSpellings& t : kTwoSpellings) {
+        if (utf8.substr(i, t.jis.size()) == t.jis) {
+          out += t.windows;
+          i += t.jis.size();
+          swapped = true;
+          break;
+        }
+      }
+      if (swapped) continue;
+    }
+    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    ++i;
+  }
   return out;
 }
 
@@ -173,7 +207,7 @@ bool ReadListing(const std::string& dir, Listing& out, std::vector<DiskEntry>* e
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    std::string key = FoldAscii(IsValidUtf8(name) ? name : Cp932ToUtf8(name));
+    std::string key = FoldName(IsValidUtf8(name) ? name : Cp932ToUtf8(name));
     // Several spellings of one name: take the smallest, so the choice does
     // not depend on the order the file system lists them in.
     auto [it, added] = l.folded.emplace(key, name);
@@ -189,7 +223,7 @@ bool ReadListing(const std::string& dir, Listing& out, std::vector<DiskEntry>* e
 std::optional<std::string> Match(const Listing& l, const std::string& raw, const std::string& utf8) {
   if (l.names.count(utf8)) return utf8;
   if (l.names.count(raw)) return raw;
-  if (auto it = l.folded.find(FoldAscii(utf8)); it != l.folded.end()) return it->second;
+  if (auto it = l.folded.find(FoldName(utf8)); it != l.folded.end()) return it->second;
   return std::nullopt;
 }
 

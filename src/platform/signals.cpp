@@ -70,6 +70,12 @@ bool InstallCloseOnTerm() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &sa, nullptr);
+  // A launcher may start us with SIGTERM blocked; a close it asked for before
+  // now is pending and arrives here, to be served like any other.
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
   return true;
 }
 

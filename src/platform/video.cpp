@@ -16,6 +16,7 @@
 #include "platform/input.h"
 #include "platform/text.h"
 #include "platform/video_fit.h"
+#include "platform/video_keys.h"
 #include "platform/video_window.h"
 #include "platform/video_x11.h"
 
@@ -87,43 +88,22 @@ struct Capture {
   bool unseenHeadless = false;
 } g_capture;
 
-int VirtualKeyFromScancode(SDL_Scancode sc) {
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
-  if (sc == SDL_SCANCODE_0) return '0';
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return VK_F1 + (sc - SDL_SCANCODE_F1);
-  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return VK_NUMPAD0 + 1 + (sc - SDL_SCANCODE_KP_1);
-  switch (sc) {
-    case SDL_SCANCODE_KP_0: return VK_NUMPAD0;
-    case SDL_SCANCODE_LEFT: return VK_LEFT;
-    case SDL_SCANCODE_RIGHT: return VK_RIGHT;
-    case SDL_SCANCODE_UP: return VK_UP;
-    case SDL_SCANCODE_DOWN: return VK_DOWN;
-    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
-    case SDL_SCANCODE_SPACE: return VK_SPACE;
-    case SDL_SCANCODE_TAB: return VK_TAB;
-    case SDL_SCANCODE_BACKSPACE: return VK_BACK;
-    case SDL_SCANCODE_LSHIFT: return VK_LSHIFT;
-    case SDL_SCANCODE_RSHIFT: return VK_RSHIFT;
-    case SDL_SCANCODE_LCTRL: return VK_LCONTROL;
-    case SDL_SCANCODE_RCTRL: return VK_RCONTROL;
-    case SDL_SCANCODE_LALT: return VK_LMENU;
-    case SDL_SCANCODE_RALT: return VK_RMENU;
-    case SDL_SCANCODE_PAUSE: return VK_PAUSE;
-    case SDL_SCANCODE_INSERT: return VK_INSERT;
-    case SDL_SCANCODE_DELETE: return VK_DELETE;
-    case SDL_SCANCODE_HOME: return VK_HOME;
-    case SDL_SCANCODE_END: return VK_END;
-    case SDL_SCANCODE_PAGEUP: return VK_PRIOR;
-    case SDL_SCANCODE_PAGEDOWN: return VK_NEXT;
-    case SDL_SCANCODE_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDL_SCANCODE_KP_PLUS: return VK_ADD;
-    case SDL_SCANCODE_KP_MINUS: return VK_SUBTRACT;
-    case SDL_SCANCODE_KP_PERIOD: return VK_DECIMAL;
-    case SDL_SCANCODE_KP_DIVIDE: return VK_DIVIDE;
-    default: return -1;
+std::atomic<KeyLayout> g_keyLayout{KeyLayout::Us};
+// The code each key reported when it went down: its release clears that one,
+// though Num Lock or the layout changed while it was held.
+int g_keyDownCode[SDL_NUM_SCANCODES];
+
+int KeyCodeOfEvent(const SDL_KeyboardEvent& k) {
+  const SDL_Scancode sc = k.keysym.scancode;
+  if (sc < 0 || sc >= SDL_NUM_SCANCODES) return -1;
+  if (k.type == SDL_KEYUP && g_keyDownCode[sc] != 0) {
+    const int vk = g_keyDownCode[sc];
+    g_keyDownCode[sc] = 0;
+    return vk;
   }
+  const int vk = detail::VirtualKeyFromScancode(sc, g_keyLayout.load(), (k.keysym.mod & KMOD_NUM) != 0);
+  if (k.type == SDL_KEYDOWN && vk > 0) g_keyDownCode[sc] = vk;
+  return vk;
 }
 
 void SetKey(int vk, bool down) {
@@ -302,7 +282,7 @@ void Dispatch(const SDL_Event& e) {
     case SDL_KEYUP:
       if (DialogInputActive()) {
         // An open dialog takes the keyboard; its hook passes releases on.
-        int vk = VirtualKeyFromScancode(e.key.keysym.scancode);
+        int vk = KeyCodeOfEvent(e.key);
         if (vk >= 0 && e.type == SDL_KEYDOWN)
           InjectDialogKey(vk, (e.key.keysym.mod & KMOD_SHIFT) != 0,
                           (e.key.keysym.mod & KMOD_CTRL) != 0);
@@ -311,7 +291,7 @@ void Dispatch(const SDL_Event& e) {
         break;
       }
       if (!HasInputScript()) {
-        int vk = VirtualKeyFromScancode(e.key.keysym.scancode);
+        int vk = KeyCodeOfEvent(e.key);
         if (vk >= 0) SetKey(vk, e.type == SDL_KEYDOWN);
         if (vk >= 0 && e.type == SDL_KEYDOWN) Deliver(WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
       }
@@ -329,11 +309,28 @@ void Dispatch(const SDL_Event& e) {
           InjectDialogClick(e.button.x, e.button.y);
         break;
       }
-      if (DialogInputActive() && e.button.button == SDL_BUTTON_LEFT) {
-        int x = 0, y = 0;
-        WindowToPicture(e.button.x, e.button.y, &x, &y);
-        InjectDialogClick(x, y);
+      if (DialogInputActive()) {
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          int x = 0, y = 0;
+          WindowToPicture(e.button.x, e.button.y, &x, &y);
+          InjectDialogClick(x, y);
+        }
+        break;
       }
+      // The buttons are keys of the table too, as a key configuration may name them.
+      if (!HasInputScript()) {
+        const int vk = detail::VirtualKeyFromMouseButton(e.button.button);
+        if (vk > 0) SetKey(vk, true);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (!HasInputScript()) {
+        const int vk = detail::VirtualKeyFromMouseButton(e.button.button);
+        if (vk > 0) SetKey(vk, false);
+      }
+      break;
+    case SDL_KEYMAPCHANGED:
+      g_keyLayout = detail::CurrentKeyLayout();
       break;
     case SDL_TEXTEDITING:
       if (DialogInputActive()) SetDialogComposing(e.edit.text[0] != '\0');
@@ -391,6 +388,32 @@ SDL_Window* SdlWindow() { return g_window; }
 }  // namespace detail
 
 bool IsHeadless() { return g_headless.load(); }
+
+KeyLayout CurrentKeyboardLayout() { return g_keyLayout.load(); }
+void SetKeyboardLayout(KeyLayout layout) { g_keyLayout = layout; }
+
+void PushKeyEvent(int usbUsage, bool down, bool numLock) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.type = e.type;
+  e.key.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = static_cast<SDL_Scancode>(usbUsage);
+  e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+  e.key.keysym.mod = numLock ? KMOD_NUM : KMOD_NONE;
+  SDL_PushEvent(&e);
+}
+
+void PushMouseButtonEvent(int button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.type = e.type;
+  e.button.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+  e.button.button = static_cast<Uint8>(button);
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  SDL_PushEvent(&e);
+}
 void SetHeadless(bool headless) { g_headless = headless; }
 
 bool InitVideo(const VideoSettings& settings, std::string* error) {
@@ -409,6 +432,8 @@ bool InitVideo(const VideoSettings& settings, std::string* error) {
   }
   g_wakeEvent = SDL_RegisterEvents(1);
   g_videoUp = true;
+  g_keyLayout = detail::CurrentKeyLayout();
+  std::fill(std::begin(g_keyDownCode), std::end(g_keyDownCode), 0);
   UpdateRefreshRate();
   SetEventSource(WaitAndDispatch, WakeEvents);
   return true;
@@ -471,6 +496,7 @@ void ShowWindow(HWND) {
   if (!g_window) return;
   SDL_ShowWindow(g_window);
   if (g_headless.load()) detail::VirtualWindowShown();
+  else detail::PlaceShownWindow();
   // A window shown is the active one, as when a program starts; focus
   // events tell of later changes. Posted, so the procedure installed by
   // then gets it from the message loop.

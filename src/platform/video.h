@@ -104,6 +104,21 @@ uint64_t VirtualDisplayRefreshes();
 // Tests: the virtual display's rate (0 gives back the usual 60).
 void SetVirtualDisplayRate(int hz);
 
+// The punctuation keys carry different virtual-key codes on the US, the
+// Japanese (106/109) and the UK keyboards: Windows names them by what they
+// print. The layout is read from the system when video starts and whenever
+// the keymap changes.
+enum class KeyLayout { Us, Japanese, British };
+KeyLayout CurrentKeyboardLayout();
+// Tests: reads the keys as on this keyboard (until the keymap changes).
+void SetKeyboardLayout(KeyLayout layout);
+// Tests: a key or mouse-button event put on the window's event queue as the
+// system would post it. The key is its USB usage number (SDL's scancode),
+// with the Num Lock state it comes with; buttons are 1 left, 2 middle,
+// 3 right, 4 and 5 the side buttons.
+void PushKeyEvent(int usbUsage, bool down, bool numLock);
+void PushMouseButtonEvent(int button, bool down);
+
 // Window placement, main thread, in desktop pixels. Headless runs keep a
 // virtual placement on a virtual desktop, so saving and restoring it can be
 // tested.

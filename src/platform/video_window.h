@@ -13,6 +13,9 @@ SDL_Window* SdlWindow();
 void ResetVirtualPlacement(int clientWidth, int clientHeight);
 // Headless runs: ShowWindow brings a minimised window back.
 void VirtualWindowShown();
+// A real window just shown: a position asked for while it was hidden is
+// put right now that the frame around it is known.
+void PlaceShownWindow();
 // The refresh rate of the display the window is on (0: not known), kept by
 // the window thread for the refresh clock.
 void SetRealRefreshRate(int hz);

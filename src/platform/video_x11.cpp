@@ -20,6 +20,10 @@ struct Xlib {
                            unsigned long*, unsigned char**) = nullptr;
   int (*Free)(void*) = nullptr;
   Window (*RootOf)(Display*) = nullptr;
+  Status (*QueryTree)(Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+  Bool (*TranslateCoordinates)(Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
+  int (*MoveWindow)(Display*, Window, int, int) = nullptr;
+  int (*Sync)(Display*, Bool) = nullptr;
 
   bool Load() {
     if (handle) return true;
@@ -30,13 +34,68 @@ struct Xlib {
       return fn != nullptr;
     };
     return get(InternAtom, "XInternAtom") && get(GetWindowProperty, "XGetWindowProperty") && get(Free, "XFree") &&
-           get(RootOf, "XDefaultRootWindow");
+           get(RootOf, "XDefaultRootWindow") && get(QueryTree, "XQueryTree") &&
+           get(TranslateCoordinates, "XTranslateCoordinates") && get(MoveWindow, "XMoveWindow") &&
+           get(Sync, "XSync");
   }
 };
 
 Xlib g_xlib;  // window thread only; kept loaded for the run
 
+struct X11Window {
+  Display* display = nullptr;
+  Window window = 0;
+};
+
+bool OnX11(SDL_Window* window, X11Window* out) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  if (!g_xlib.Load()) return false;
+  out->display = info.info.x11.display;
+  out->window = info.info.x11.window;
+  return true;
+}
+
+// The window's top-left on the screen and that of the frame a window
+// manager reparented it into (the window itself when there is none).
+bool Origins(const X11Window& w, int* clientX, int* clientY, int* frameX, int* frameY) {
+  Display* d = w.display;
+  const Window root = g_xlib.RootOf(d);
+  Window child = 0;
+  if (!g_xlib.TranslateCoordinates(d, w.window, root, 0, 0, clientX, clientY, &child)) return false;
+  Window top = w.window;
+  for (int depth = 0; depth < 16; ++depth) {
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!g_xlib.QueryTree(d, top, &r, &parent, &children, &count)) return false;
+    if (children) g_xlib.Free(children);
+    if (parent == 0 || parent == root) break;
+    top = parent;
+  }
+  return g_xlib.TranslateCoordinates(d, top, root, 0, 0, frameX, frameY, &child);
+}
+
 }  // namespace
+
+bool ClientOrigin(SDL_Window* window, int* x, int* y) {
+  X11Window w;
+  int fx = 0, fy = 0;
+  return OnX11(window, &w) && Origins(w, x, y, &fx, &fy);
+}
+
+bool PlaceClientAt(SDL_Window* window, int x, int y) {
+  X11Window w;
+  int cx = 0, cy = 0, fx = 0, fy = 0;
+  if (!OnX11(window, &w) || !Origins(w, &cx, &cy, &fx, &fy)) return false;
+  if (cx == x && cy == y) return true;
+  // A window manager takes a move of its client as one of the frame's
+  // top-left (north-west gravity): the frame goes where the client is
+  // wanted less the frame's left and top edges.
+  g_xlib.MoveWindow(w.display, w.window, x - (cx - fx), y - (cy - fy));
+  g_xlib.Sync(w.display, False);
+  return true;
+}
 
 bool WithoutWindowManager(SDL_Window* window) {
   SDL_SysWMinfo info;

@@ -11,4 +11,12 @@ namespace plat::detail {
 // False on other video drivers and when it cannot be told.
 bool WithoutWindowManager(SDL_Window* window);
 
+// On X11: the client area's top-left on the screen, as the server has it
+// now (SDL's own copy follows only once it has read the server's events).
+bool ClientOrigin(SDL_Window* window, int* x, int* y);
+// On X11: moves the window so that its client area's top-left lands at
+// (x, y), the frame a window manager put around it counted. False on other
+// drivers.
+bool PlaceClientAt(SDL_Window* window, int x, int y);
+
 }  // namespace plat::detail

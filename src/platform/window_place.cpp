@@ -3,9 +3,12 @@
 // the same and can be tested.
 //
 // Positions are those of the client area's top-left. The frame around it
-// belongs to the window manager and its size is often unknown until the
-// window is shown, so a position read at close and set at the next start
-// round-trips exactly only when both sides ignore the frame.
+// belongs to the window manager and its size is unknown until the window is
+// shown: a position asked for while the window is hidden puts the frame
+// there (the window manager keeps the frame's top-left where the window was
+// asked to be), so it is put right once the window is shown and the frame
+// can be measured. A position read at close and set at the next start then
+// round-trips exactly, with a window manager or without.
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 
 #include "platform/video.h"
 #include "platform/video_window.h"
+#include "platform/video_x11.h"
 
 namespace plat {
 namespace {
@@ -35,6 +39,13 @@ struct VirtualPlacement {
 // The real window, or null when the virtual placement answers.
 SDL_Window* Real() { return IsHeadless() ? nullptr : detail::SdlWindow(); }
 
+// Where the client area was asked to be while the window was hidden
+// (window thread only).
+struct PendingPlace {
+  bool pending = false;
+  int x = 0, y = 0;
+} g_pendingPlace;
+
 }  // namespace
 
 namespace detail {
@@ -50,6 +61,14 @@ void ResetVirtualPlacement(int clientWidth, int clientHeight) {
 void VirtualWindowShown() {
   std::lock_guard<std::mutex> g(g_virtual.lock);
   g_virtual.minimized = false;
+}
+void PlaceShownWindow() {
+  SDL_Window* w = Real();
+  if (!w || !g_pendingPlace.pending) return;
+  g_pendingPlace.pending = false;
+  const Uint32 flags = SDL_GetWindowFlags(w);
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
+  PlaceClientAt(w, g_pendingPlace.x, g_pendingPlace.y);
 }
 }  // namespace detail
 
@@ -69,6 +88,8 @@ void GetDesktopSize(int* width, int* height) {
 
 bool GetWindowPos(HWND, int* x, int* y) {
   if (SDL_Window* w = Real()) {
+    // From the server where it can tell: SDL's copy lags until its events are read.
+    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) && detail::ClientOrigin(w, x, y)) return true;
     SDL_GetWindowPosition(w, x, y);
     return true;
   }
@@ -84,6 +105,11 @@ bool GetWindowPos(HWND, int* x, int* y) {
 
 void SetWindowPos(HWND, int x, int y) {
   if (SDL_Window* w = Real()) {
+    if (SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) {
+      g_pendingPlace = {true, x, y};
+    } else if (detail::PlaceClientAt(w, x, y)) {
+      return;
+    }
     SDL_SetWindowPosition(w, x, y);
     return;
   }

@@ -15,6 +15,7 @@
 #include "support/background_player.h"
 #include "support/headless_runner.h"
 #include "support/project_writer.h"
+#include "support/term_pending_run.h"
 
 using namespace std::chrono_literals;
 using t4test::ReadFile;
@@ -170,6 +171,34 @@ TEST_F(MainWindowRun, ClosingWhileTheGameWaitsInTheStageChooserEndsInOrder) {
   // The files are whole.
   EXPECT_EQ(WindowDat().size(), kWindowDatSize);
   EXPECT_EQ(ReadFile(dir / "user_data/Option.dat"), optionBefore);
+}
+
+// A close asked for before the player has done anything (the signal already
+// pending when it starts, the earliest a close can come) ends it in order,
+// with 0, whatever the start was doing: the command line, the first-start
+// question, the project folder.
+TEST_F(MainWindowRun, ASigtermPendingFromTheStartClosesInOrder) {
+  ASSERT_TRUE(WriteFile(dir / "frames.txt", ""));
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"a headless run", {"--headless", "--frames", "100000", "--frame-hashes", "frames.txt"}},
+      {"a run in a window", {"--frames", "100000", "--frame-hashes", "frames.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir / "Report_Game.txt");
+    const std::string lock = dir / "instance.lock";
+    auto r = t4test::RunProgramWithTermPending(
+        t4test::PlayerPath(), c.args, dir.path(), std::chrono::seconds(60),
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "T4_INSTANCE_LOCK=" + lock});
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // It closed at once, not at the frame limit.
+    EXPECT_LT(ReadLines(dir / "frames.txt").size(), 1000u);
+    EXPECT_NE(Report().find("App : ver"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The story slots and the challenge file: what a save writes, what a load
 // takes back, and what a failed save or a damaged slot leaves behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -219,6 +220,10 @@ TEST_F(SaveSlots, ASaveThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
     t4test::UnwritableFolder story(dir_ / "user_data/story");
     t4test::UnwritableFolder userData(dir_ / "user_data");
     if (!story.ok() || !userData.ok()) GTEST_SKIP() << "cannot make a folder unwritable here";
+    // A file that may still be written is rewritten in place (the original
+    // opens the existing file); these may not.
+    ASSERT_EQ(::chmod(SlotOs(3).c_str(), 0444), 0);
+    ASSERT_EQ(::chmod((dir_ / "user_data/Option.dat").c_str(), 0444), 0);
     report_.NewLines();
     EXPECT_FALSE(SaveStorySlot(2));
     const std::vector<std::string> lines = report_.NewLines();
@@ -228,6 +233,8 @@ TEST_F(SaveSlots, ASaveThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
     // Option.dat goes through the same writer.
     g_OptionData.m_strPlayerName = "new";
     EXPECT_FALSE(g_OptionData.SaveToFile("user_data\\Option.dat"));
+    ::chmod(SlotOs(3).c_str(), 0644);
+    ::chmod((dir_ / "user_data/Option.dat").c_str(), 0644);
   }
   EXPECT_EQ(ReadOsFile(SlotOs(3)), oldBytes);
   EXPECT_EQ(ReadOsFile(dir_ / "user_data/Option.dat"), oldOptionBytes);

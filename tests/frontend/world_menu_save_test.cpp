@@ -60,7 +60,7 @@ class UnwritableFolder {
 
 TEST(WorldMenuSave, SlotThreeIsWrittenWithTheSavedSoundOrKeptWithTheErrorSound) {
   for (const bool writable : {true, false}) {
-    SCOPED_TRACE(writable ? "writable story folder" : "story folder that cannot be written");
+    SCOPED_TRACE(writable ? "writable story folder" : "story folder and slot that cannot be written");
     TempFolder dir;
     cWorldMapData map = OpenMap(20, 15, 3, 7);
     ASSERT_TRUE(WriteFrontEndProject(dir, map));
@@ -76,6 +76,8 @@ TEST(WorldMenuSave, SlotThreeIsWrittenWithTheSavedSoundOrKeptWithTheErrorSound) 
     if (!writable) {
       guard = std::make_unique<UnwritableFolder>(dir / "user_data/story");
       if (!guard->ok()) GTEST_SKIP() << "cannot make a folder unwritable here";
+      // A slot that may still be written would be rewritten in place.
+      ASSERT_EQ(::chmod(slot.c_str(), 0444), 0);
     }
     // New story, the world-map menu, save, slot 3, yes.
     std::string script = Press(15, "Z") + Press(45, "X");

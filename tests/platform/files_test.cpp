@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 
 #include "platform/paths.h"
 #include "support/temp_folder.h"
+#include "support/unwritable_folder.h"
 
 using t4test::TempFolder;
 
@@ -88,6 +90,112 @@ TEST(AtomicWriter, AFailedSaveLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(ReadText(base + "ReadOnly.dat"), "new");
 
   EXPECT_EQ(AllEntries(tmp.path()), (std::vector<std::string>{"IsAFolder", "ReadOnly.dat", "Save.dat"}));
+}
+
+mode_t ModeOf(const std::string& osPath) {
+  struct stat st {};
+  return ::stat(osPath.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// A player links a slot into a synced folder: the save lands in the linked
+// file, in its own folder, and the link stays as it was.
+TEST(AtomicWriter, ASaveThroughASymbolicLinkWritesItsFinalTargetAndKeepsTheLink) {
+  struct Case {
+    const char* what;
+    std::string link;                          // where the slot's link points
+    std::string hop;                           // a link in between, or none
+    std::string target;                        // the file that must get the bytes
+    bool targetExists;
+  };
+  const Case cases[] = {
+      {"absolute link into another folder", "@/synced/Story01.dat", "", "synced/Story01.dat", true},
+      {"relative link", "../synced/Story01.dat", "", "synced/Story01.dat", true},
+      {"a link to a link", "../synced/Hop.dat", "Deep/Story01.dat", "synced/Deep/Story01.dat", true},
+      {"a link to a file not made yet", "../synced/New.dat", "", "synced/New.dat", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    ASSERT_TRUE(dir.MakeDir("story") && dir.MakeDir("synced") && dir.MakeDir("synced/Deep"));
+    if (c.targetExists) ASSERT_TRUE(dir.MakeFile(c.target, "old save"));
+    std::string pointsTo = c.link[0] == '@' ? dir.path() + c.link.substr(1) : c.link;
+    ASSERT_EQ(::symlink(pointsTo.c_str(), (dir / "story/Story01.dat").c_str()), 0);
+    if (!c.hop.empty()) ASSERT_EQ(::symlink(c.hop.c_str(), (dir / "synced/Hop.dat").c_str()), 0);
+
+    ASSERT_TRUE(plat::WriteFileAtomic(dir.path() + "\\story\\STORY01.DAT", "new save", 8));
+    EXPECT_EQ(ReadText(dir / c.target), "new save");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "story/Story01.dat"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "story/Story01.dat").string(), pointsTo);
+    EXPECT_EQ(AllEntries(dir / "story"), std::vector<std::string>{"Story01.dat"}) << "no temporary left";
+    EXPECT_EQ(ReadText(dir.path() + "\\story\\Story01.dat"), "new save") << "read back through the link";
+  }
+  // A loop of links names no file: the save fails and changes nothing.
+  TempFolder dir;
+  ASSERT_EQ(::symlink("B.dat", (dir / "A.dat").c_str()), 0);
+  ASSERT_EQ(::symlink("A.dat", (dir / "B.dat").c_str()), 0);
+  EXPECT_FALSE(plat::WriteFileAtomic(dir.path() + "\\A.dat", "x", 1));
+  EXPECT_EQ(Sorted(AllEntries(dir.path())), (std::vector<std::string>{"A.dat", "B.dat"}));
+}
+
+TEST(AtomicWriter, AnExistingFileKeepsItsModeAndGroupANewOneGetsTheUmasks) {
+  for (mode_t mode : {0600, 0640, 0604, 0664, 0666}) {
+    SCOPED_TRACE(mode);
+    TempFolder dir;
+    ASSERT_TRUE(dir.MakeFile("Story01.dat", "old"));
+    ASSERT_EQ(::chmod((dir / "Story01.dat").c_str(), mode), 0);
+    ASSERT_TRUE(plat::WriteFileAtomic(dir.path() + "\\Story01.dat", "new", 3));
+    EXPECT_EQ(ReadText(dir.path() + "\\Story01.dat"), "new");
+    EXPECT_EQ(ModeOf(dir / "Story01.dat"), mode);
+  }
+  const struct {
+    mode_t umask, expected;
+  } fresh[] = {{022, 0644}, {077, 0600}, {027, 0640}, {002, 0664}};
+  for (const auto& f : fresh) {
+    SCOPED_TRACE(f.umask);
+    TempFolder dir;
+    const mode_t old = ::umask(f.umask);
+    const bool wrote = plat::WriteFileAtomic(dir.path() + "\\Option.dat", "new", 3);
+    ::umask(old);
+    ASSERT_TRUE(wrote);
+    EXPECT_EQ(ModeOf(dir / "Option.dat"), f.expected);
+  }
+  if (::geteuid() != 0) return;  // only root may give a file another owner and group
+  TempFolder dir;
+  ASSERT_TRUE(dir.MakeFile("Story01.dat", "old"));
+  ASSERT_EQ(::chown((dir / "Story01.dat").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod((dir / "Story01.dat").c_str(), 0640), 0);
+  ASSERT_TRUE(plat::WriteFileAtomic(dir.path() + "\\Story01.dat", "new", 3));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "Story01.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// No temporary can be made in the folder, but the file may be written: it
+// is written in place, as the original rewrites the existing file. A
+// read-only file there is still refused, and a new file cannot be made.
+TEST(AtomicWriter, AWritableFileInAFolderNoFileCanBeMadeInIsWrittenInPlace) {
+  TempFolder dir;
+  ASSERT_TRUE(dir.MakeDir("story"));
+  ASSERT_TRUE(dir.MakeFile("story/Story01.dat", "old save, longer than the new"));
+  ASSERT_TRUE(dir.MakeFile("story/Story02.dat", "kept"));
+  ASSERT_EQ(::chmod((dir / "story/Story02.dat").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod((dir / "story/Story01.dat").c_str(), 0640), 0);
+  t4test::UnwritableFolder locked(dir / "story");
+  if (!locked.ok()) GTEST_SKIP() << "cannot make a folder unwritable here";
+  EXPECT_TRUE(plat::WriteFileAtomic(dir.path() + "\\story\\Story01.dat", "new save", 8));
+  EXPECT_EQ(ReadText(dir.path() + "\\story\\Story01.dat"), "new save");
+  EXPECT_EQ(ModeOf(dir / "story/Story01.dat"), 0640u);
+  EXPECT_FALSE(plat::WriteFileAtomic(dir.path() + "\\story\\Story02.dat", "new", 3));
+  EXPECT_EQ(ReadText(dir.path() + "\\story\\Story02.dat"), "kept");
+  EXPECT_FALSE(plat::WriteFileAtomic(dir.path() + "\\story\\Story03.dat", "new", 3));
+  EXPECT_EQ(Sorted(AllEntries(dir / "story")), (std::vector<std::string>{"Story01.dat", "Story02.dat"}));
 }
 
 TEST(AtomicWriter, LeftoversOfWritesCutShortAreRemovedAndNothingElse) {

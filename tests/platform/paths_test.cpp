@@ -74,6 +74,41 @@ TEST_F(ResolverTest, MapsStoredPathsToTheNamesOnDisk) {
   for (const Case& c : cases) EXPECT_EQ(plat::ResolvePath(c.stored), c.os) << c.stored;
 }
 
+// Unpacking tools write some CP932 characters with the JIS Unicode spelling,
+// others with the Windows one: a stored name finds the file in either, in a
+// file name and in a folder name, with ASCII case folded as well.
+TEST(Resolver, FindsNamesWrittenWithEitherUnicodeSpelling) {
+  struct Case {
+    const char* what;
+    std::string stored;  // CP932, as a project names the file
+    std::u8string jis, windows;
+  } cases[] = {
+      {"wave dash", "a\x81\x60" "1.wav", u8"a\u301C1.wav", u8"a\uFF5E1.wav"},
+      {"dash (trail byte 0x5C)", "b\x81\x5C.wav", u8"b\u2014.wav", u8"b\u2015.wav"},
+      {"minus", "c\x81\x7C.wav", u8"c\u2212.wav", u8"c\uFF0D.wav"},
+      {"double vertical line", "d\x81\x61.bmp", u8"d\u2016.bmp", u8"d\u2225.bmp"},
+      {"cent", "e\x81\x91.mid", u8"e\u00A2.mid", u8"e\uFFE0.mid"},
+      {"pound", "f\x81\x92.ogg", u8"f\u00A3.ogg", u8"f\uFFE1.ogg"},
+      {"not", "g\x81\xCA.dat", u8"g\u00AC.dat", u8"g\uFFE2.dat"},
+      {"several, and case", "H\x81\x60\x81\x5C\x81\x7C.WAV", u8"h\u301C\u2014\u2212.wav",
+       u8"h\uFF5E\u2015\uFF0D.wav"},
+  };
+  for (const Case& c : cases) {
+    for (bool jis : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (jis ? ", JIS spelling" : ", Windows spelling"));
+      TempFolder tmp;
+      const std::string onDisk = U8((jis ? c.jis : c.windows).c_str());
+      // As a file, and as a folder holding one.
+      ASSERT_TRUE(tmp.MakeFile(onDisk));
+      ASSERT_TRUE(tmp.MakeDir(onDisk + ".d"));
+      ASSERT_TRUE(tmp.MakeFile(onDisk + ".d/In.txt"));
+      EXPECT_EQ(plat::ResolvePath(tmp.path() + "\\" + c.stored), tmp / onDisk);
+      EXPECT_EQ(plat::ResolvePath(tmp.path() + "\\" + c.stored + ".d\\in.txt"), tmp / (onDisk + ".d/In.txt"));
+      EXPECT_TRUE(plat::FileExists(tmp.path() + "\\" + c.stored));
+    }
+  }
+}
+
 TEST_F(ResolverTest, ExistenceChecksGoThroughTheResolver) {
   EXPECT_TRUE(plat::FileExists("bmp\\chara.bmp"));
   EXPECT_FALSE(plat::FileExists("bmp"));

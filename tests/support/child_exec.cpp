@@ -54,6 +54,13 @@ void ChildExec::Exec() const {
     ::setrlimit(RLIMIT_CPU, &cpu);
   }
   if (!cwd_.empty() && ::chdir(cwd_.c_str()) != 0) return;
+  if (termPending_) {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &term, nullptr);
+    ::kill(::getpid(), SIGTERM);
+  }
   ::execve(program_.c_str(), argv_.data(), envp_.data());
 }
 

@@ -17,6 +17,9 @@ class ChildExec {
   // A budget of processor seconds for the program: past it the kernel ends
   // it with SIGXCPU. 0 sets none.
   void SetCpuSeconds(long seconds) { cpuSeconds_ = seconds; }
+  // The program starts with SIGTERM blocked and already pending: it arrives
+  // the moment the program unblocks it, the earliest a close can come.
+  void SetTermPendingAtStart(bool pending) { termPending_ = pending; }
   // In the child: default signal dispositions the test process changed
   // (SIGPIPE), the processor budget, the working folder, then the program.
   // Returns only on failure.
@@ -25,6 +28,7 @@ class ChildExec {
  private:
   std::string program_, cwd_;
   long cpuSeconds_ = 0;
+  bool termPending_ = false;
   std::vector<std::string> argStore_, envStore_;
   std::vector<char*> argv_, envp_;
 };

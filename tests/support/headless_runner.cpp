@@ -1,4 +1,5 @@
 #include "support/headless_runner.h"
+#include "support/term_pending_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,12 +21,15 @@ namespace t4test {
 
 std::string PlayerPath() { return T4_PLAYER_PATH; }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                     std::chrono::milliseconds limit, const std::vector<std::string>& env) {
+namespace {
+
+RunResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+              std::chrono::milliseconds limit, const std::vector<std::string>& env, bool termPendingAtStart) {
   RunResult result;
   int outPipe[2], errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
   ChildExec child(program, args, cwd, env);
+  child.SetTermPendingAtStart(termPendingAtStart);
   // The limit is the program's own processor time, so a run on a loaded
   // machine is not cut short; the clock only ends a run that waits for
   // something that never comes (a hang uses no processor time).
@@ -73,6 +77,19 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     result.exitCode = -1;
   }
   return result;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                     std::chrono::milliseconds limit, const std::vector<std::string>& env) {
+  return Run(program, args, cwd, limit, env, false);
+}
+
+RunResult RunProgramWithTermPending(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& cwd, std::chrono::milliseconds limit,
+                                    const std::vector<std::string>& env) {
+  return Run(program, args, cwd, limit, env, true);
 }
 
 RunResult RunPlayer(const std::vector<std::string>& args, const std::string& cwd, std::chrono::milliseconds limit,

@@ -29,6 +29,10 @@ struct XClient::Lib {
   int (*Sync)(Display*, Bool) = nullptr;
   int (*Free)(void*) = nullptr;
   XErrorHandler (*SetErrorHandler)(XErrorHandler) = nullptr;
+  Status (*FetchName)(Display*, Window, char**) = nullptr;
+  Atom (*InternAtom)(Display*, const char*, Bool) = nullptr;
+  int (*GetWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                           unsigned long*, unsigned char**) = nullptr;
 };
 
 XClient::XClient() : lib_(new Lib) {}
@@ -53,7 +57,8 @@ bool XClient::Load() {
          get(x.TranslateCoordinates, "XTranslateCoordinates") && get(x.GetImage, "XGetImage") &&
          get(x.KeysymToKeycode, "XKeysymToKeycode") && get(x.SendEvent, "XSendEvent") &&
          get(x.WarpPointer, "XWarpPointer") && get(x.Sync, "XSync") && get(x.Free, "XFree") &&
-         get(x.SetErrorHandler, "XSetErrorHandler");
+         get(x.SetErrorHandler, "XSetErrorHandler") && get(x.FetchName, "XFetchName") &&
+         get(x.InternAtom, "XInternAtom") && get(x.GetWindowProperty, "XGetWindowProperty");
 }
 
 bool XClient::Open(const std::string& display) {
@@ -106,6 +111,53 @@ bool XClient::Geometry(XWindowId w, int* x, int* y, int* width, int* height) {
   *width = a.width;
   *height = a.height;
   return true;
+}
+
+std::string XClient::Title(XWindowId w) {
+  char* name = nullptr;
+  std::string out;
+  if (lib_->FetchName(static_cast<Display*>(dpy_), w, &name) && name) out = name;
+  if (name) lib_->Free(name);
+  return out;
+}
+
+XWindowId XClient::FindTitled(const std::string& title) {
+  Display* d = static_cast<Display*>(dpy_);
+  std::vector<Window> todo{lib_->RootOf(d)};
+  while (!todo.empty()) {
+    const Window w = todo.back();
+    todo.pop_back();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!lib_->QueryTree(d, w, &root, &parent, &children, &count)) continue;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a{};
+      if (!lib_->GetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+      if (Title(children[i]) == title) {
+        const Window found = children[i];
+        lib_->Free(children);
+        return found;
+      }
+      todo.push_back(children[i]);
+    }
+    if (children) lib_->Free(children);
+  }
+  return 0;
+}
+
+bool XClient::HasWindowManager() {
+  Display* d = static_cast<Display*>(dpy_);
+  const Atom check = lib_->InternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = lib_->GetWindowProperty(d, lib_->RootOf(d), check, 0, 1, False, AnyPropertyType, &type,
+                                             &format, &count, &after, &data);
+  const bool named = status == Success && data && count == 1;
+  if (data) lib_->Free(data);
+  return named;
 }
 
 bool XClient::Grab(XWindowId w, XPicture* p) {

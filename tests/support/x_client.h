@@ -40,6 +40,14 @@ class XClient {
   XWindowId LargestWindow();
   // Where the window lies on the screen and its size.
   bool Geometry(XWindowId w, int* x, int* y, int* width, int* height);
+  // The window's title (WM_NAME), "" when it has none.
+  std::string Title(XWindowId w);
+  // The viewable window titled `title` anywhere below the root (a window
+  // manager puts the program's window inside a frame of its own), or 0.
+  XWindowId FindTitled(const std::string& title);
+  // True once a window manager that follows the desktop conventions runs
+  // (it names its check window on the root window).
+  bool HasWindowManager();
   bool Grab(XWindowId w, XPicture* p);
   // A key (an X keysym) pressed and released in the window.
   void SendKey(XWindowId w, unsigned long keysym);
