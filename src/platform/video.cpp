@@ -531,6 +531,7 @@ void SetFullscreen(HWND, bool fullscreen) {
           g_coverScreen.covering = true;
         }
         SDL_SetWindowBordered(g_window, SDL_FALSE);
+        detail::DropPendingPlace();
         SDL_SetWindowPosition(g_window, bounds.x, bounds.y);
         SDL_SetWindowSize(g_window, bounds.w, bounds.h);
         UpdateRefreshRate();

@@ -16,6 +16,9 @@ void VirtualWindowShown();
 // A real window just shown: a position asked for while it was hidden is
 // put right now that the frame around it is known.
 void PlaceShownWindow();
+// Forgets a position asked for while hidden: the window was placed since,
+// as when it is made to cover the screen.
+void DropPendingPlace();
 // The refresh rate of the display the window is on (0: not known), kept by
 // the window thread for the refresh clock.
 void SetRealRefreshRate(int hz);

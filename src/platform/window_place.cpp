@@ -62,6 +62,7 @@ void VirtualWindowShown() {
   std::lock_guard<std::mutex> g(g_virtual.lock);
   g_virtual.minimized = false;
 }
+void DropPendingPlace() { g_pendingPlace.pending = false; }
 void PlaceShownWindow() {
   SDL_Window* w = Real();
   if (!w || !g_pendingPlace.pending) return;
