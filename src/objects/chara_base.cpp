@@ -185,11 +185,12 @@ int cCharaBase::GetGraphicOffset() const {
   const cCheckedVector<cAnimeSetData>& sets = g_Database.m_vecAnimeSet;
   if (sets.empty()) return 0;
   const cAnimeSetData& set = sets.At(m_Data.m_sAnimeSet);
-  int offset = 0;
+  // The offsets are the file's words: their sum is counted wide.
+  long long offset = 0;
   if (m_Data.m_byFlight != 0) offset += set.m_nFlightOffset;
   if (m_Data.m_bBlockChara) offset += set.m_nBlockCharaOffset;
   if (m_Data.m_byInvincible != 0) offset += set.m_nInvincibleOffset;
-  return offset;
+  return plat::ClampToInt(offset);
 }
 
 void cCharaBase::SetHitBoxCentred(int footAligned, int width, int height) {
