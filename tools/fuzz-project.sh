@@ -53,7 +53,7 @@ while getopts "n:j:s:t:b:P:o:krcT:h" opt; do
     r) REPLAY=1 ;;
     c) CI=1 ;;
     T) TRIAL=$OPTARG ;;  # internal: run one trial (or, with -r, one kept file)
-    *) sed -n '2,28p' "$0"; exit 2 ;;
+    *) sed -n '2,27p' "$0"; exit 2 ;;
   esac
 done
 WORK=${WORK:-$BUILD/fuzz-project}
