@@ -195,8 +195,10 @@ int cCharaBase::GetGraphicOffset() const {
 
 void cCharaBase::SetHitBoxCentred(int footAligned, int width, int height) {
   HITRECT& r = m_HitChara;
-  r.nBaseOffX = r.nOffX = 16 - m_nImgOffX - width / 2;
-  r.nBaseOffY = r.nOffY = footAligned ? 32 - m_nImgOffY - height : 16 - m_nImgOffY - height / 2;
+  // Image offsets and hit sizes are the stage file's words: counted wide.
+  r.nBaseOffX = r.nOffX = plat::PixelOffsetWithinReach(16LL - m_nImgOffX - width / 2);
+  r.nBaseOffY = r.nOffY = plat::PixelOffsetWithinReach(footAligned ? 32LL - m_nImgOffY - height
+                                                                   : 16LL - m_nImgOffY - height / 2);
   r.nBaseW = r.nW = width;
   r.nBaseH = r.nH = height;
 }
