@@ -17,6 +17,7 @@
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/midi_device.h"
+#include "platform/video.h"
 #include "records/boot_data.h"
 #include "records/database.h"
 #include "records/option_data.h"
@@ -271,7 +272,38 @@ FuzzOutcome Wave(const std::string& path) {
   return Loaded(ok);
 }
 
-// The conversion, then every buffer the stream player would send, start to end.
+// The tune as the stage plays it, through the stream device's play loop and
+// its threads: looping, mixed headless (the mixer waits for each callback)
+// for two seconds of music, paused, resumed, stopped, restarted and closed
+// while it plays. Its events go nowhere (no synthesizer). A tune that keeps
+// a mix from ending is the fuzzer's timeout.
+void PlayThroughTheStream(const std::string& path) {
+  const bool wasHeadless = plat::IsHeadless();
+  plat::SetHeadless(true);
+  plat::SetMidiEventObserverForTest([](uint64_t, const uint8_t*, size_t) {});
+  {
+    constexpr int kFrame = plat::kAudioRate / plat::kAudioFrameRate;
+    std::vector<int16_t> out(size_t{kFrame} * 2);
+    auto mix = [&](int times) {
+      for (int i = 0; i < times; ++i) plat::MixAudio(out.data(), kFrame);
+    };
+    cMidiStream stream(path.c_str());
+    stream.Restart(1);
+    mix(100);
+    stream.Stop(1);
+    mix(2);
+    stream.Restart(1);
+    mix(10);
+    stream.Stop(0);
+    stream.Restart(1);
+    mix(10);
+  }
+  plat::SetMidiEventObserverForTest(nullptr);
+  plat::SetHeadless(wasHeadless);
+}
+
+// The conversion, every buffer the stream player would send, start to end,
+// and the tune played through the stream device.
 FuzzOutcome Midi(const std::string& path) {
   cMidi midi(path.c_str());
   if (!midi.HasImage()) return Loaded(false);
@@ -291,6 +323,7 @@ FuzzOutcome Midi(const std::string& path) {
     if (used == 0) return Broken(Format("the stream stalls at image byte %u", position));
     position += used;
   }
+  PlayThroughTheStream(path);
   return Loaded(true);
 }
 

@@ -185,17 +185,20 @@ int cCharaBase::GetGraphicOffset() const {
   const cCheckedVector<cAnimeSetData>& sets = g_Database.m_vecAnimeSet;
   if (sets.empty()) return 0;
   const cAnimeSetData& set = sets.At(m_Data.m_sAnimeSet);
-  int offset = 0;
+  // The offsets are the file's words: their sum is counted wide.
+  long long offset = 0;
   if (m_Data.m_byFlight != 0) offset += set.m_nFlightOffset;
   if (m_Data.m_bBlockChara) offset += set.m_nBlockCharaOffset;
   if (m_Data.m_byInvincible != 0) offset += set.m_nInvincibleOffset;
-  return offset;
+  return plat::ClampToInt(offset);
 }
 
 void cCharaBase::SetHitBoxCentred(int footAligned, int width, int height) {
   HITRECT& r = m_HitChara;
-  r.nBaseOffX = r.nOffX = 16 - m_nImgOffX - width / 2;
-  r.nBaseOffY = r.nOffY = footAligned ? 32 - m_nImgOffY - height : 16 - m_nImgOffY - height / 2;
+  // Image offsets and hit sizes are the stage file's words: counted wide.
+  r.nBaseOffX = r.nOffX = plat::PixelOffsetWithinReach(16LL - m_nImgOffX - width / 2);
+  r.nBaseOffY = r.nOffY = plat::PixelOffsetWithinReach(footAligned ? 32LL - m_nImgOffY - height
+                                                                   : 16LL - m_nImgOffY - height / 2);
   r.nBaseW = r.nW = width;
   r.nBaseH = r.nH = height;
 }

@@ -95,7 +95,7 @@ int cCharaBase::UpdateEffectInstances(int paused) {
 }
 
 int cCharaBase::GetGraphicNumber(COLORPAIR& pair) const {
-  int n = m_Data.m_sGraphicFrame + GetGraphicOffset();
+  const int n = plat::ClampToInt(static_cast<long long>(m_Data.m_sGraphicFrame) + GetGraphicOffset());
   pair = COLORPAIR{};
   const int color = m_Data.m_byInvincibleColor;
   // The table has ten entries; a larger number from a file highlights

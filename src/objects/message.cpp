@@ -284,8 +284,9 @@ int UpdateMessages(cMessage& m, DDSURFACEDATA* target, int paused) {
       break;
     }
     case 7:
-      x = m.m_nOffX + 32 * m.m_nCellX;
-      y = m.m_nOffY + 32 * m.m_nCellY;
+      // Cells and offsets are the flow's words: counted wide.
+      x = plat::PixelOffsetWithinReach(m.m_nOffX + 32LL * m.m_nCellX);
+      y = plat::PixelOffsetWithinReach(m.m_nOffY + 32LL * m.m_nCellY);
       break;
     case 8: {
       const int originX = GameScene().m_ScrollX.m_nMargin;

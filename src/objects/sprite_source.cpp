@@ -4,6 +4,7 @@
 #include "records/start_option.h"
 #include "graphics/blit.h"
 #include "objects/chara_base.h"
+#include "platform/numeric.h"
 #include "records/block_data.h"
 #include "records/database.h"
 #include "stage/stage_surfaces.h"
@@ -11,6 +12,11 @@
 namespace {
 
 DDSURFACEDATA* Sheet(int entry) { return &g_SD[entry]; }
+
+// The pixel offset of `cells` cells of `pixels` each. Cells and frames come
+// from the project's files and may be anything, so this is counted wide; an
+// offset beyond reach lies off every sheet.
+int CellOffset(long long cells, int pixels) { return plat::PixelOffsetWithinReach(cells * pixels); }
 
 // Chara sheet k of a set: normal or mirrored.
 DDSURFACEDATA* CharaSheet(int k, bool mirrored, bool second) {
@@ -70,12 +76,12 @@ void SPRITESRC::Lookup(int mode, int kind, int index, int cell, const cCharaBase
         lpSD2 = CharaSheet(k, right, true);
         lpRevSD1 = CharaSheet(k, !right, false);
         lpRevSD2 = CharaSheet(k, !right, true);
-        nX = (cell + extra) * 32;
+        nX = CellOffset(static_cast<long long>(cell) + extra, 32);
       } else if (inRange) {
         const bool mirrored = cell >= 20;
         lpSD1 = CharaSheet(k, mirrored, false);
         lpSD2 = CharaSheet(k, mirrored, true);
-        nX = (mirrored ? cell - 20 : cell) * 32;
+        nX = CellOffset(mirrored ? cell - 20 : cell, 32);
       }
       if (!inRange || nX < 0 || nY < 0 || nX >= lpSD1->nWidth || nY >= lpSD1->nHeight) {
         lpSD1 = CharaSheet(0, false, false);
@@ -92,7 +98,7 @@ void SPRITESRC::Lookup(int mode, int kind, int index, int cell, const cCharaBase
     case kGraphicKindItem:
       lpSD1 = Sheet(kSheetItem);
       lpSD2 = Sheet(kSheetItem2);
-      nX = (index / 15) * 64 + (mode == kSpriteModeItemFrame ? extra * 32 : 0);
+      nX = CellOffset(2LL * (index / 15) + (mode == kSpriteModeItemFrame ? extra : 0), 32);
       nY = (index % 15) * 32;
       break;
     case kGraphicKindShot:
@@ -110,7 +116,7 @@ void SPRITESRC::Lookup(int mode, int kind, int index, int cell, const cCharaBase
     case kGraphicKindCharaBmp: {
       int which = 0;  // normal
       if (facing) {
-        cell += extra;
+        cell = plat::ClampToInt(static_cast<long long>(cell) + extra);
         which = FacesRight(obj) ? 1 : 0;
         lpRevSD1 = DedicatedBitmapSurface(index, 1 - which);
         lpRevSD2 = DedicatedBitmapSurface(index, 3 - which);
@@ -138,7 +144,8 @@ void DrawSmallIcon(DDSURFACEDATA* target, int x, int y, int kind, int index, int
     case kGraphicKindChara: {
       const int k = index / 15;
       if (index < 0 || k >= kCharaSheetCount) break;
-      DDStretchBlt(target, x, y, 16, 16, CharaSheet(k, false, true), cell * 32, (index % 15) * 32, 32, 32, 1);
+      DDStretchBlt(target, x, y, 16, 16, CharaSheet(k, false, true), CellOffset(cell, 32), (index % 15) * 32, 32, 32,
+                   1);
       break;
     }
     case kGraphicKindItem:

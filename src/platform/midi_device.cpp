@@ -154,6 +154,7 @@ struct MidiStreamDevice {
   uint64_t nextTick = 0;  // tick of the next event, once its delta is read
   uint64_t tick = 0;      // tick of the last event played
   uint64_t frame = 0;     // stream frames played; stands still while starved or paused
+  uint64_t rewinds = 0;   // times the queue was returned and the position set back to tick 0
 
   // Messages for the owner's thread, posted by `poster`.
   std::deque<MSG> outbox;
@@ -230,6 +231,7 @@ struct MidiStreamDevice {
     callbacksHandled += std::erase_if(outbox, [](const MSG& m) { return m.message == kMomPositionCb; });
     callbackHandled.notify_all();
     while (!queue.empty()) FinishFront(true);
+    ++rewinds;
     tick = nextTick = 0;
     frame = 0;
     clock.Reset(division, kDefaultTempo);
@@ -317,10 +319,16 @@ struct MidiStreamDevice {
 
   void Fill(int16_t* out, int frames) {
     std::unique_lock<std::mutex> lk(m);
+    // The owner loops a song by stopping and restarting it from its end
+    // callback, which a headless mix waits for. A pass that takes no time (a
+    // song without length, a tempo of 0) would so start again at once, for
+    // ever, inside one mix, and the mix would never end. A stream set back
+    // to its start a second time within one mix plays on in the next.
+    const uint64_t rewindsBefore = rewinds;
     int done = 0;
     while (done < frames) {
       int chunk = frames - done;
-      if (running && PeekEvent()) {
+      if (running && rewinds - rewindsBefore < 2 && PeekEvent()) {
         uint64_t at = clock.FrameOf(nextTick);
         if (at <= frame) {
           PlayNextEvent();

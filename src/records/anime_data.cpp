@@ -1,5 +1,7 @@
 #include "records/anime_data.h"
 
+#include "platform/numeric.h"
+
 namespace {
 // Files before this version hold no flight animations of their own.
 constexpr uint32_t kFlightOffsetVersion = 119;
@@ -111,5 +113,6 @@ void cBmpCharaExcData::CellOrigin(int graphic, int* x, int* y) const {
   const int cell = CellPixels();
   const int g = graphic < 0 ? 0 : graphic;
   *x = (g % perRow) * cell;
-  *y = (g / perRow) * cell;
+  // A graphic number from a file may lie far below the bitmap.
+  *y = plat::PixelOffsetWithinReach(static_cast<long long>(g / perRow) * cell);
 }

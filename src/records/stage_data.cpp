@@ -232,6 +232,12 @@ void CopyRegisteredFields(cStageData& to, const cStageData& from) {
 }
 
 int ClampInt(int64_t v, int64_t lo, int64_t hi) { return static_cast<int>(std::clamp(v, lo, hi)); }
+
+// Blocks, charas and items stand on 16-bit cells, so no stage is wider or
+// taller than this; a size beyond it (or below 0) comes from a damaged file
+// and would overflow the view's pixel arithmetic.
+constexpr int kMaxStageCells = 32767;
+constexpr int kMaxStagePixels = (kMaxStageCells + 20) * 32;
 }  // namespace
 
 // --- removal ranges, backgrounds, variable names ---------------------------------
@@ -453,6 +459,20 @@ void cStageData::SetStandardSizes() {
 
 void cStageData::Normalize() {
   cScopedPaletteLists stage(kPaletteSourceStage, StagePaletteLists(*this));
+  struct Size {
+    int& value;
+    int most;
+    const char* name;
+  } sizes[] = {{m_nWidth, kMaxStageCells, "幅"},
+               {m_nHeight, kMaxStageCells, "高さ"},
+               {m_nPixelWidth, kMaxStagePixels, "ピクセル幅"},
+               {m_nPixelHeight, kMaxStagePixels, "ピクセル高さ"}};
+  for (Size& size : sizes) {
+    if (size.value >= 0 && size.value <= size.most) continue;
+    const int kept = std::clamp(size.value, 0, size.most);
+    WriteReport("ステージ %s : %s %d は範囲外のため %d にしました", m_strPath.c_str(), size.name, size.value, kept);
+    size.value = kept;
+  }
   // The view's scroll limits stay inside the map; a map smaller than the
   // screen (20 x 15 cells) has all of them at 0, never before column or row 0.
   const int64_t w = m_nWidth, h = m_nHeight;

@@ -242,10 +242,18 @@ void cMidi::Load(const char* fileName) {
     ReportError("Midi %s Create ファイルが開けません", name.c_str());
     return;
   }
-  m_vecImage = Convert(name, bytes.data(), bytes.size());
+  uint64_t endTick = 0;
+  m_vecImage = Convert(name, bytes.data(), bytes.size(), &endTick);
+  // A song whose end comes at its first tick has nothing to play, and
+  // looping it would start it again and again without time passing. It is
+  // refused, as a file that cannot be read is: the music stays silent.
+  if (HasImage() && endTick == 0) {
+    ReportError("Midi %s Init 曲の長さが0です", name.c_str());
+    m_vecImage.clear();
+  }
 }
 
-std::vector<uint8_t> cMidi::Convert(const std::string& name, const uint8_t* file, size_t size) {
+std::vector<uint8_t> cMidi::Convert(const std::string& name, const uint8_t* file, size_t size, uint64_t* endTick) {
   const char* n = name.c_str();
   if (size < 4 || std::memcmp(file, "MThd", 4) != 0) {
     ReportError("Midi %s Init 標準MIDIでない(4)", n);
@@ -315,5 +323,6 @@ std::vector<uint8_t> cMidi::Convert(const std::string& name, const uint8_t* file
     image.insert(image.end(), file + ev.dataOffset, file + ev.dataOffset + ev.dataLength);
   }
   WriteBE32(image.data() + 18, static_cast<uint32_t>(image.size() - kMidiImageFirstEvent));
+  if (endTick) *endTick = previous;
   return image;
 }

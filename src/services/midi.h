@@ -26,7 +26,9 @@ class cMidi {
 
   // The header check and conversion. Returns the format-0 image, or an empty
   // vector after writing the reason to the report log ("Midi <name> Init ...").
-  static std::vector<uint8_t> Convert(const std::string& name, const uint8_t* file, size_t size);
+  // `endTick`, when given, gets the tick of the image's end-of-track event.
+  static std::vector<uint8_t> Convert(const std::string& name, const uint8_t* file, size_t size,
+                                      uint64_t* endTick = nullptr);
   // Writes value in 1 to 4 bytes; values above 0x0FFFFFFF write nothing (0).
   static size_t WriteVarLen(uint8_t* out, uint32_t value);
 

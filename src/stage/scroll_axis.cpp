@@ -1,5 +1,6 @@
 #include "stage/scroll_axis.h"
 
+#include "platform/numeric.h"
 #include "records/stage_data.h"
 
 void cScrollAxis::SetAutoSpeed(int on, int speed) {
@@ -27,9 +28,10 @@ void cScrollAxis::Step() {
 }
 
 void cScrollAxis::SetBounds(int first, int last, int firstOn, int lastOn) {
-  m_nMin = firstOn ? m_nBaseMin + first * 32 : m_nBaseMin;
+  // The limits are the stage file's words: counted wide.
+  m_nMin = firstOn ? plat::PixelOffsetWithinReach(m_nBaseMin + 32LL * first) : m_nBaseMin;
   if (lastOn) {
-    const int upper = m_nBaseMin + (last + 1) * 32;
+    const int upper = plat::PixelOffsetWithinReach(m_nBaseMin + 32LL * (last + 1LL));
     m_nMax = upper > m_nMin ? upper : m_nMin;
   } else {
     m_nMax = m_nBaseMax;

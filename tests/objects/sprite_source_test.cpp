@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,10 @@ TEST_F(SpriteSourceTest, CharaCellsOutsideTheirSheetShowCellZeroOfTheFirstSheet)
       {"negative index", 0, -1, 0, nullptr, -1, -1},
       {"negative cell", 0, 16, -1, nullptr, -1, -1},
       {"facing with the extra cell past the width", 1, 16, 7, &kRight, 5, 23},
+      // Cells from a damaged file: counted wide, they are as far off the sheet.
+      {"facing with a cell far below int's range", 1, 16, -2147451136, &kRight, 5, 23},
+      {"facing with the extra cell past int's top", 1, 16, INT_MAX, &kRight, 5, 23},
+      {"mirrored cell at int's top", 0, 16, INT_MAX, nullptr, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,6 +158,9 @@ TEST_F(SpriteSourceTest, DedicatedBitmapCellsAndSurfaces) {
       {"facing right adds the extra cell", 1, 2, 8, &kRight, 1, 5, 7, 4, 6, 1, 2, 64, 64},
       {"facing left", 1, 1, 15, &kLeft, 0, 0, 2, 1, 3, 0, 1, 480, 0},
       {"a bitmap with no surfaces yet", 0, 3, 1, nullptr, 0, -1, -1, -1, -1, 0, 1, 32, 0},
+      // INT_MAX + 1 holds at INT_MAX: column 7 of 8, row 268,435,455, whose
+      // 64-pixel offset lies past 2^28 and is held there.
+      {"the extra cell past int's top", 1, 2, INT_MAX, &kRight, 1, 5, 7, 4, 6, 1, 2, 448, 1 << 28},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

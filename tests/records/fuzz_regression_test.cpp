@@ -32,11 +32,18 @@ std::vector<uint8_t> ReadAll(const fs::path& p) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+// The whole-project fuzzer's finds (under project/) are played by the
+// player test instead.
 std::vector<fs::path> FilesUnder(const fs::path& dir) {
   std::vector<fs::path> files;
   if (fs::is_directory(dir))
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-      if (e.is_regular_file()) files.push_back(e.path());
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+      if (it.depth() == 0 && it->is_directory() && it->path().filename() == "project") {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (it->is_regular_file()) files.push_back(it->path());
+    }
   std::sort(files.begin(), files.end());
   return files;
 }

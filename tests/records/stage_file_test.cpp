@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <random>
 
@@ -273,6 +274,40 @@ TEST_F(StageFile, NormalizeKeepsStoredStagesInsideTheirBounds) {
     if (c.reported && !lines.empty()) {
       EXPECT_NE(lines[0].find(reinterpret_cast<const char*>(u8"当たり判定レベル")), std::string::npos) << lines[0];
     }
+  }
+}
+
+TEST_F(StageFile, NormalizeHoldsTheSizesToWhatSixteenBitCellsReach) {
+  // Cells: 0..32767; pixels: 0..(32767 + 20) x 32 = 1,049,184. Each size
+  // outside is reported and held at the nearer end.
+  struct Case {
+    const char* what;
+    int width, height, pixelWidth, pixelHeight;
+    int wantWidth, wantHeight, wantPixelWidth, wantPixelHeight;
+    size_t lines;
+  } cases[] = {
+      {"sizes at their bounds", 32767, 0, 1049184, 0, 32767, 0, 1049184, 0, 0},
+      {"a height far below 0", 20, -2147450870, 640, 480, 20, 0, 640, 480, 1},
+      {"a width past 16-bit cells", 1144758558, 15, 640, 480, 32767, 15, 640, 480, 1},
+      {"pixel sizes past either end", 20, 15, INT_MAX, -1, 20, 15, 1049184, 0, 2},
+  };
+  report.NewLines();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cStageData s = MakeTestStage(20, 15);
+    s.m_nWidth = c.width;
+    s.m_nHeight = c.height;
+    s.m_nPixelWidth = c.pixelWidth;
+    s.m_nPixelHeight = c.pixelHeight;
+    s.Normalize();
+    EXPECT_EQ(s.m_nWidth, c.wantWidth);
+    EXPECT_EQ(s.m_nHeight, c.wantHeight);
+    EXPECT_EQ(s.m_nPixelWidth, c.wantPixelWidth);
+    EXPECT_EQ(s.m_nPixelHeight, c.wantPixelHeight);
+    const std::vector<std::string> lines = report.NewLines();
+    EXPECT_EQ(lines.size(), c.lines);
+    for (const std::string& line : lines)
+      EXPECT_NE(line.find(reinterpret_cast<const char*>(u8"範囲外")), std::string::npos) << line;
   }
 }
 

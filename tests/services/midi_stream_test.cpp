@@ -363,6 +363,33 @@ TEST_F(MidiPlayer, LoopingRestartsAfterTheEndAndPauseResumes) {
   EXPECT_EQ(stream.GetState(), cMidiStream::kPlaying);
 }
 
+TEST_F(MidiPlayer, ASongThatTakesNoTimeLoopsOncePerMixAndTheMixEnds) {
+  // A tempo of 0: the note's beat passes in no time, so every pass of the
+  // loop ends on the frame it began. The first pass and the loop it starts
+  // play in one mix; the next loop waits for the next mix.
+  const Bytes t = Ev(0, {0xFF, 0x51, 0x03, 0x00, 0x00, 0x00}) + Ev(0, {0x90, 0x3C, 0x64}) +
+                  Ev(96, {0x80, 0x3C, 0x00}) + EndOfTrack(96);
+  cMidiStream stream(Write("tempo0.mid", Header(0, 1, 96) + Track(t)).c_str());
+  ASSERT_TRUE(stream.HasImage());
+  stream.Restart(1);
+  Mix(735, 735);
+  EXPECT_EQ(NoteOns(), 2u);
+  Mix(735, 735);
+  EXPECT_EQ(NoteOns(), 4u);
+  EXPECT_EQ(stream.GetState(), cMidiStream::kPlaying);
+  EXPECT_EQ(TakeReport(), "");
+}
+
+TEST_F(MidiPlayer, ASongWithoutLengthIsRefusedWithItsReportLine) {
+  const Bytes t = Ev(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}) + Ev(0, {0x90, 0x3C, 0x64}) + EndOfTrack();
+  cMidiList list;
+  list.Resize(1);
+  EXPECT_EQ(list.Play(0, Write("still.mid", Header(1, 2, 96) + Track(t) + Track(EndOfTrack())).c_str(), 1), 0);
+  ASSERT_NE(list.Get(0), nullptr);
+  EXPECT_FALSE(list.Get(0)->HasImage());
+  EXPECT_EQ(TakeReport(), "Midi " + (dir_ / "still.mid").string() + U8(u8" Init 曲の長さが0です") + "\n");
+}
+
 TEST_F(MidiPlayer, ListPlaysOnlyMidFilesAndOneStreamAtATime) {
   std::string song = WriteSong();
   cMidiList list;
