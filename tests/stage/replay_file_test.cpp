@@ -682,7 +682,9 @@ TEST_F(ReplayPlay, AReplayThatCannotBeReadAgainAtItsRestartGoesBackToTheTitle) {
   const std::string replay = dir / "user_data/rpl4/gone.rpl4_778";
   // Paused for a long while in the first attempt (after the replay banner
   // and the start banner, 79 frames each); meanwhile the file is damaged,
-  // so the restart at its end cannot read it.
+  // so the restart at its end cannot read it. The pause is long enough for
+  // the watcher to see it on a busy machine, where a headless run's frames
+  // come fast and the watcher's turns seldom.
   std::atomic<bool> damaged{false}, stop{false};
   std::atomic<long> damagedAt{0}, damagedSize{0};
   std::thread watcher([&] {
@@ -701,7 +703,7 @@ TEST_F(ReplayPlay, AReplayThatCannotBeReadAgainAtItsRestartGoesBackToTheTitle) {
     }
   });
   const std::vector<PlayLine> lines =
-      Run("gone", 1000, t4test::TitleReplayScript() + "329 SPACE\n600 X\n", "gone.rpl4_778\nok\n");
+      Run("gone", 3000, t4test::TitleReplayScript() + "329 SPACE\n2600 X\n", "gone.rpl4_778\nok\n");
   stop = true;
   watcher.join();
   ASSERT_TRUE(damaged) << "the pause was never seen";
@@ -712,7 +714,7 @@ TEST_F(ReplayPlay, AReplayThatCannotBeReadAgainAtItsRestartGoesBackToTheTitle) {
   EXPECT_NE(Report().find(std::string(box.begin(), box.end())), std::string::npos) << Report();
   long restart = -1;
   for (const PlayLine& l : lines)
-    if (l.frame > 600 && l.state == 1) {
+    if (l.frame > 2600 && l.state == 1) {
       restart = l.frame;
       break;
     }
@@ -724,7 +726,7 @@ TEST_F(ReplayPlay, AReplayThatCannotBeReadAgainAtItsRestartGoesBackToTheTitle) {
       states += " " + std::to_string(lines[i].frame) + ":" + std::to_string(lines[i].state);
   const PlayLine& last = lines.back();
   EXPECT_EQ(last.state, 7) << states << " damaged after " << damagedAt << " lines, " << damagedSize << " bytes";
-  EXPECT_LT(last.frame, 950) << "stage play did not end";
+  EXPECT_LT(last.frame, 2950) << "stage play did not end";
 }
 
 }  // namespace
