@@ -260,10 +260,11 @@ TEST_F(TriggerTest, TheTriggerMarkFollowsTheEarlyMarkAndNoMarkSwitches) {
 
 namespace {
 
-// An earlier step of a sequence that matches neither where the later step's
-// press began nor within the slack before it is tried one frame later,
-// where it must match; there the later step must not match as well, unless
-// the project's loose-key-order switch (669) is on. Button 2 then button 1:
+// An earlier step of a sequence that matches neither on the frame before
+// the later step's press nor within the slack before that is tried once
+// more on the press's first frame, where it must match; there the later
+// step must not match as well, unless the project's loose-key-order switch
+// (669) is on. Button 2 then button 1:
 // pressed one after the other, they match either way; pressed together
 // (button 1 held on), button 2 matches only on the later step's first frame,
 // where button 1 is down too.
