@@ -22,6 +22,9 @@
 #include "support/window_manager.h"
 #include "support/x_client.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace desktop_window_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -184,3 +187,5 @@ TEST_F(DesktopWindow, TheWindowCarriesTheGamesTitleFromTheFirstTimeItIsSeen) {
 }
 
 }  // namespace
+
+}  // namespace desktop_window_test

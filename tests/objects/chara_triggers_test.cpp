@@ -11,6 +11,9 @@
 #include "records/system_data.h"
 #include "services/input.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace chara_triggers_test {
+
 namespace {
 
 // Key slots: direction states 0..9, then no button and buttons 1..8.
@@ -299,3 +302,5 @@ TEST_F(TriggerTest, StepsPressedTogetherMatchInOrderOnlyWithTheLooseKeyOrderSwit
 }
 
 }  // namespace
+
+}  // namespace chara_triggers_test

@@ -16,6 +16,9 @@
 #include "support/project_writer.h"
 #include "support/temp_folder.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace filechooser_ui_test {
+
 namespace {
 
 using t4test::TempFolder;
@@ -279,3 +282,5 @@ TEST_F(FileChooserUi, InstalledItAnswersTheOpenFileDialog) {
 }
 
 }  // namespace
+
+}  // namespace filechooser_ui_test

@@ -12,6 +12,9 @@
 #include "services/gui_controls.h"
 #include "services/gui_dialog.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace gui_render_test {
+
 namespace {
 
 const sDialogResource kPictured{
@@ -168,3 +171,5 @@ TEST(GuiRender, StaticTextLinesStackAndStopAtTheBottomPicturesShowTheirBitmapOrN
 }
 
 }  // namespace
+
+}  // namespace gui_render_test

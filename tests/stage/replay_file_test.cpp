@@ -37,6 +37,9 @@
 #include "support/replay_runs.h"
 #include "support/stage_writer.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace replay_file_test {
+
 namespace {
 
 std::vector<std::string> g_boxes;
@@ -747,3 +750,5 @@ TEST_F(ReplayPlay, AReplayThatCannotBeReadAgainAtItsRestartGoesBackToTheTitle) {
 }
 
 }  // namespace
+
+}  // namespace replay_file_test
