@@ -20,30 +20,33 @@
 #include "records/start_option.h"
 #include "services/file_chooser_ui.h"
 #include "support/temp_folder.h"
+#include "support/watched_dialog.h"
 
 namespace {
 
-// The items of a dialog as it shows them once set up, then Esc.
-template <typename Dialog>
-class cLabelProbe : public Dialog {
+// The items of a dialog as it shows them once set up.
+class cItemsProbe : public cControl {
  public:
-  using Dialog::Dialog;
-  void OnInitDialog(WPARAM w, LPARAM l) override {
-    Dialog::OnInitDialog(w, l);
-    for (uint16_t id : ids)
-      if (const cDialogItem* item = this->GetItem(id)) items[id] = *item;
-  }
   std::vector<uint16_t> ids;
   std::map<uint16_t, cDialogItem> items;
+  void OnKey(int key, LPARAM, bool) override {
+    if (key != VK_F1) return;
+    for (uint16_t id : ids)
+      if (const cDialogItem* item = m_pDialog->GetItem(id)) items[id] = *item;
+  }
 };
+
+template <typename Dialog>
+using cLabelProbe = t4test::WatchedDialog<Dialog, cItemsProbe>;
 
 template <typename Probe>
 std::map<uint16_t, cDialogItem> ItemsShown(Probe& dlg, const std::vector<uint16_t>& ids) {
-  dlg.ids = ids;
+  dlg.probe.ids = ids;
   plat::ClearDialogInput();
+  plat::InjectDialogKey(VK_F1);
   plat::InjectDialogKey(VK_ESCAPE);
   EXPECT_EQ(dlg.DoModal(0), 0);
-  return dlg.items;
+  return dlg.probe.items;
 }
 
 // Where the drawing puts a label in its box, and so the room it has: a

@@ -15,6 +15,7 @@
 #include "services/file_chooser_ui.h"
 #include "support/project_writer.h"
 #include "support/temp_folder.h"
+#include "support/watched_dialog.h"
 
 namespace {
 
@@ -48,15 +49,9 @@ class cProbe : public cControl {
   }
 };
 
-class cProbedChooser : public cFileChooserDialog {
- public:
-  using cFileChooserDialog::cFileChooserDialog;
-  void OnInitDialog(WPARAM w, LPARAM l) override {
-    cFileChooserDialog::OnInitDialog(w, l);
-    probe.Attach(this, 0);
-  }
-  cProbe probe;
-};
+template <typename Probe>
+using cWatchedChooser = t4test::WatchedDialog<cFileChooserDialog, Probe>;
+using cProbedChooser = cWatchedChooser<cProbe>;
 
 class FileChooserUi : public ::testing::Test {
  protected:
@@ -299,24 +294,14 @@ class cListCamera : public cControl {
   }
 };
 
-class cCameraChooser : public cFileChooserDialog {
- public:
-  using cFileChooserDialog::cFileChooserDialog;
-  void OnInitDialog(WPARAM w, LPARAM l) override {
-    cFileChooserDialog::OnInitDialog(w, l);
-    camera.Attach(this, 0);
-  }
-  cListCamera camera;
-};
-
 TEST_F(FileChooserUi, TheChosenRowIsHighlightedAndTheScrollThumbFollowsIt) {
   ASSERT_TRUE(dir.MakeDir("many"));
   for (int i = 0; i < 14; ++i) ASSERT_TRUE(dir.MakeFile("many/f" + std::to_string(10 + i) + ".stg4_001"));
   cFileChooser c(cFileChooser::kOpen, "many", ParseFileFilter(kStageFilter, sizeof kStageFilter), "", "");
   Keys({VK_F1, VK_DOWN, VK_DOWN, VK_F1, VK_NEXT, VK_F1, VK_NEXT, VK_NEXT, VK_F1, VK_ESCAPE});
-  cCameraChooser dlg(c, "Load stage file");
+  cWatchedChooser<cListCamera> dlg(c, "Load stage file");
   EXPECT_EQ(dlg.DoModal(0), 0);
-  const auto& pictures = dlg.camera.pictures;
+  const auto& pictures = dlg.probe.pictures;
   ASSERT_EQ(pictures.size(), 4u);
   // ".." and 14 files, 10 rows in view. The box is 104 dialog units high,
   // 156 pixels: the track is 156 - 4 - 2 x 16 = 120 pixels, the thumb
@@ -343,11 +328,11 @@ TEST_F(FileChooserUi, TheChosenRowIsHighlightedAndTheScrollThumbFollowsIt) {
   // A folder whose entries all fit shows no thumb.
   cFileChooser d = Open();
   Keys({VK_F1, VK_ESCAPE});
-  cCameraChooser fits(d, "Load stage file");
+  cWatchedChooser<cListCamera> fits(d, "Load stage file");
   EXPECT_EQ(fits.DoModal(0), 0);
-  ASSERT_EQ(fits.camera.pictures.size(), 1u);
-  EXPECT_EQ(fits.camera.pictures[0].thumbTop, -1);
-  EXPECT_TRUE(fits.camera.pictures[0].highlighted[0]);
+  ASSERT_EQ(fits.probe.pictures.size(), 1u);
+  EXPECT_EQ(fits.probe.pictures[0].thumbTop, -1);
+  EXPECT_TRUE(fits.probe.pictures[0].highlighted[0]);
 }
 
 TEST_F(FileChooserUi, InstalledItAnswersTheOpenFileDialog) {
