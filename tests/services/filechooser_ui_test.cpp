@@ -9,6 +9,7 @@
 
 #include "platform/answers.h"
 #include "platform/dialog_input.h"
+#include "platform/fonts.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/video.h"
@@ -333,6 +334,29 @@ TEST_F(FileChooserUi, TheChosenRowIsHighlightedAndTheScrollThumbFollowsIt) {
   ASSERT_EQ(fits.probe.pictures.size(), 1u);
   EXPECT_EQ(fits.probe.pictures[0].thumbTop, -1);
   EXPECT_TRUE(fits.probe.pictures[0].highlighted[0]);
+}
+
+TEST_F(FileChooserUi, AFolderTooLongForItsLineShowsItsEnd) {
+  const std::string deep = "a_folder_with_a_long_name_one/a_folder_with_a_long_name_two/last";
+  ASSERT_TRUE(dir.MakeDir("a_folder_with_a_long_name_one"));
+  ASSERT_TRUE(dir.MakeDir("a_folder_with_a_long_name_one/a_folder_with_a_long_name_two"));
+  ASSERT_TRUE(dir.MakeDir(deep));
+  cFileChooser c(cFileChooser::kOpen, "a_folder_with_a_long_name_one\\a_folder_with_a_long_name_two\\last",
+                 ParseFileFilter(kStageFilter, sizeof kStageFilter), "", "");
+  // Shown, then one folder up (".." typed): both paths are longer than the
+  // folder's line, 187 dialog units wide.
+  Keys({VK_F1});
+  plat::InjectDialogText("..");
+  Keys({VK_RETURN, VK_F1, VK_ESCAPE});
+  std::vector<Shot> shots;
+  EXPECT_EQ(Run(c, &shots), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  const int width = DialogUnitsToPixelsX(58 + 187) - DialogUnitsToPixelsX(58);
+  for (const Shot& s : shots) EXPECT_LE(DialogFont().Measure(s.folder).cx, width) << s.folder;
+  EXPECT_EQ(shots[0].folder.substr(0, 3), "...");
+  EXPECT_EQ(shots[0].folder.substr(shots[0].folder.size() - 9), "_two\\last");
+  EXPECT_EQ(shots[1].folder.substr(0, 3), "...");
+  EXPECT_EQ(shots[1].folder.substr(shots[1].folder.size() - 8), "name_two");
 }
 
 TEST_F(FileChooserUi, InstalledItAnswersTheOpenFileDialog) {
