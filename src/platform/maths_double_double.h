@@ -13,6 +13,15 @@
 #include <bit>
 #include <cstdint>
 
+// Fast-math would reassociate the exact transformations away, and a fused
+// multiply-add in Veltkamp's split would break it.
+#if defined(__FAST_MATH__)
+#error "The maths functions need IEEE arithmetic: build without -ffast-math"
+#endif
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
+
 namespace plat::maths_impl {
 
 inline uint64_t BitsOf(double x) { return std::bit_cast<uint64_t>(x); }
