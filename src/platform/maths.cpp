@@ -19,6 +19,7 @@
 namespace plat {
 namespace maths_impl {
 namespace sincos {
+namespace {
 
 struct Entry {
   double sinHi, sinLo, cosHi, cosLo;
@@ -378,6 +379,7 @@ double SinCos(double x, bool cosine) {
   return ((fn & 2) != 0) != (!cosine && x < 0) ? -out : out;
 }
 
+}  // namespace
 }  // namespace sincos
 }  // namespace maths_impl
 

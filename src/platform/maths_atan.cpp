@@ -18,6 +18,7 @@
 namespace plat {
 namespace maths_impl {
 namespace arctan {
+namespace {
 
 // atan(j/256) for j = 0 .. 256 as the double nearest to it and the double
 // nearest to the rest.
@@ -312,6 +313,7 @@ double Atan2(double y, double x) {
   return yNegative ? -angle : angle;
 }
 
+}  // namespace
 }  // namespace arctan
 }  // namespace maths_impl
 

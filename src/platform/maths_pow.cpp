@@ -19,6 +19,7 @@
 namespace plat {
 namespace maths_impl {
 namespace power {
+namespace {
 
 struct LogEntry {
   double r;      // about 1/c for the table's point c, with 26 significant bits
@@ -632,6 +633,7 @@ double Pow(double x, double y) {
   return x < 0.0 && yOdd ? -v : v;
 }
 
+}  // namespace
 }  // namespace power
 }  // namespace maths_impl
 
