@@ -4,9 +4,10 @@
 // product of the argument with the bits of 2/pi in integers. Then
 // sin(a + t) and cos(a + t) come from a table at a = j/128 and short Taylor
 // polynomials in t (|t| <= 1/256), in double-double arithmetic, with an
-// error bound (below 2^-68 relative; see kRelError). When the bound does not
-// settle the rounding (RoundsSurely), the slow path reduces exactly in
-// integers and sums the Taylor series in 256-bit arithmetic (maths_wide.h).
+// error bound (2^-66 relative at worst, where the result is near 1/256; see
+// kCubeError). When the bound does not settle the rounding (RoundsSurely),
+// the slow path reduces exactly in integers and sums the Taylor series in
+// 256-bit arithmetic (maths_wide.h).
 #include "platform/maths.h"
 
 #include <cmath>

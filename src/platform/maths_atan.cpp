@@ -6,12 +6,13 @@
 // the bound does not settle the rounding, the slow path repeats it in
 // 256-bit arithmetic (maths_wide.h). Ratios below 2^-60 need neither: the
 // angle is then the quotient less a cube far below any rounding decision.
+#include "platform/maths.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "platform/maths.h"
 #include "platform/maths_double_double.h"
 #include "platform/maths_wide.h"
 

@@ -7,12 +7,13 @@
 // between two, which no approximation can settle) is looked for in
 // integers; else the slow path repeats it in 256-bit arithmetic
 // (maths_wide.h).
+#include "platform/maths.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "platform/maths.h"
 #include "platform/maths_double_double.h"
 #include "platform/maths_wide.h"
 
