@@ -11,7 +11,7 @@ pkgs=(
   libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   netpbm
-  xvfb xauth openbox
+  xvfb xauth openbox libxtst6
 )
 missing=()
 for p in "${pkgs[@]}"; do
