@@ -12,6 +12,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   netpbm
   xvfb xauth openbox
+  qemu-user
 )
 missing=()
 for p in "${pkgs[@]}"; do
