@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kWidth = 20, kHeight = 15;  // one screen: every chara is active
 
+// Tools do not include the tests' writers; the few lines of placing a chara
+// and starting a stage are written out here.
+
 cCharaData& Place(cStageData& stage, int x, int y, int graphic) {
   cCharaData& c = stage.m_vecChara.emplace_back();
   c.m_sX = static_cast<int16_t>(x);
