@@ -127,9 +127,10 @@ build_all() {
 }
 
 # The ARM tests under qemu-aarch64. The programs the tests start (the
-# player, the project maker, the dump tool) are ARM programs that an
-# emulated process cannot start itself (without binfmt): for the run each
-# gives its place to a shell script that starts it under qemu-aarch64, and
+# player, the project maker, the dump tool, and the test program itself for
+# its death tests) are ARM programs that an emulated process cannot start
+# itself (without binfmt): for the run each gives its place to a shell
+# script that starts it under qemu-aarch64, its own name as argv[0], and
 # takes it back afterwards.
 WRAPPED=()
 unwrap() {
@@ -142,15 +143,15 @@ run_arm_tests() {
   cmake --build "$ARM" -j "$JOBS" --target t4_tests tarvamo4 tarvamo4-mkproject tarvamo4-dump
   trap unwrap EXIT
   local p
-  for p in "$ARM/tarvamo4" "$ARM/tarvamo4-mkproject" "$ARM/tools/dump/tarvamo4-dump"; do
+  for p in "$ARM/tarvamo4" "$ARM/tarvamo4-mkproject" "$ARM/tools/dump/tarvamo4-dump" "$ARM/tests/t4_tests"; do
     [ "$(head -c 4 "$p" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
     mv "$p" "$p.aarch64"
     WRAPPED+=("$p")
-    printf '#!/bin/sh\nexec qemu-aarch64 -L %s "$0.aarch64" "$@"\n' "$ARM_ROOT" >"$p"
+    printf '#!/bin/sh\nexec qemu-aarch64 -L %s -0 "$0" "$0.aarch64" "$@"\n' "$ARM_ROOT" >"$p"
     chmod +x "$p"
   done
   local rc=0
-  (cd "$ARM/tests" && qemu-aarch64 -L "$ARM_ROOT" ./t4_tests --gtest_filter="$TESTS") || rc=$?
+  (cd "$ARM/tests" && ./t4_tests --gtest_filter="$TESTS") || rc=$?
   unwrap
   trap - EXIT
   return $rc
