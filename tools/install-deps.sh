@@ -12,6 +12,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   netpbm
   xvfb xauth openbox libxtst6
+  qemu-user
 )
 missing=()
 for p in "${pkgs[@]}"; do
