@@ -16,7 +16,13 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_retu
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-echo "== builds"
+# Each step's heading says when it began, counted from the start.
+step() {
+  local t=$(( $(date +%s) - started ))
+  printf '%s (at %dm %02ds)\n' "$1" $((t / 60)) $((t % 60))
+}
+
+step "== builds"
 status=0
 cmake -S . -B build-test-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT4_SANITIZE=ON >/dev/null
 # The player in a release build of its own: the tests play the same runs
@@ -28,9 +34,9 @@ release_log=build-test-release/build.log
 nice -n 15 cmake --build build-test-release -j "$jobs" --target tarvamo4 tarvamo4-dump >"$release_log" 2>&1 &
 release=$!
 trap 'kill $release 2>/dev/null || true' EXIT
-echo "-- sanitizer build"
+step "-- sanitizer build"
 cmake --build build-test-asan -j "$jobs"
-echo "-- release build"
+step "-- release build"
 if ! wait $release; then
   cat "$release_log"
   status=1
@@ -38,7 +44,7 @@ fi
 tail -n 1 "$release_log"
 trap - EXIT
 export T4_RELEASE_PLAYER="$root/build-test-release/tarvamo4"
-echo "== tests"
+step "== tests"
 log="$root/build-test-asan/Testing/run-tests.log"
 mkdir -p "$(dirname "$log")"
 rm -rf build-test-asan/Testing/Temporary/LastTestsFailed.log build-test-asan/Testing/gtest
@@ -50,7 +56,7 @@ fi
 
 # The last lines of a CI log: which tests failed, how long it all took, and
 # the counts of single tests.
-echo "== summary"
+step "== summary"
 failed=build-test-asan/Testing/Temporary/LastTestsFailed.log
 if [ -s "$failed" ]; then
   echo "failed entries:"
