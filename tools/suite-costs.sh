@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures the processor time of each test suite of the sanitizer build, run
 # on its own (user + system seconds of the test program and everything it
-# starts, less what the program's start and end cost), and writes the list tests/cmake/suite_tests.cmake reads to decide
-# which suites are entries of their own and which share one, and in what
-# order ctest starts them.
+# starts, less what the program's start and end cost), and writes the list
+# tests/cmake/suite_tests.cmake reads to decide which suites are entries of
+# their own and which share one, and in what order ctest starts them.
 #
 #   tools/suite-costs.sh [BUILD_DIR]     (default build-test-asan, built)
 #
