@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "records/progress_data.h"
-#include "support/stage_writer.h"
+#include "writers/stage_writer.h"
 #include "title_test_project.h"
 
 using t4test::ReadLines;

@@ -1,12 +1,12 @@
-#include "support/sheet_writer.h"
+#include "writers/sheet_writer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "writers/bmp_bytes.h"
 #include "graphics/builtin_tables.h"
-#include "graphics/bmp_bytes.h"
 #include "platform/text.h"
 
 namespace fs = std::filesystem;
@@ -65,14 +65,6 @@ void DrawIndex(std::vector<std::vector<uint32_t>>& rows, int x0, int y0, int cw,
   }
 }
 
-std::vector<uint32_t> SheetPalette() {
-  std::vector<uint32_t> pal(256);
-  pal[0] = kSheetKey;
-  for (uint32_t i = 1; i < 255; ++i) pal[i] = Hash24(i);
-  pal[255] = kSheetInk;
-  return pal;
-}
-
 bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
@@ -110,27 +102,9 @@ std::vector<uint8_t> BuildSheet(const BuiltInSheet& s, int bpp) {
   return bmptest::Build(spec);
 }
 
-// The palette picture: 16 x 24 pixels, rows 0-7 in entry 0 (its top-left
-// pixel gives the transparent colour), then the 16 x 16 grid with entry i at
-// (i % 16, 8 + i / 16), where the displays without a hardware palette read
-// the colours.
-std::vector<uint8_t> BuildPaletteFile() {
-  bmptest::Spec spec;
-  spec.width = 16;
-  spec.height = 24;
-  spec.bitCount = 8;
-  spec.palette = SheetPalette();
-  for (uint32_t y = 0; y < 24; ++y) {
-    spec.rows.emplace_back();
-    for (uint32_t x = 0; x < 16; ++x) spec.rows.back().push_back(y < 8 ? 0 : (y - 8) * 16 + x);
-  }
-  return bmptest::Build(spec);
-}
-
-// The sheet palette as colour set n shows it: sets 0-11 turn rows 1-12
-// (entries 16-207) by n rows, sets 12-23 fill them with row n - 11.
-std::vector<uint32_t> ColourSetPalette(int n) {
-  std::vector<uint32_t> pal = SheetPalette();
+// The palette as colour set n shows it: sets 0-11 turn rows 1-12 (entries
+// 16-207) by n rows, sets 12-23 fill them with row n - 11.
+std::vector<uint32_t> ColourSetPalette(std::vector<uint32_t> pal, int n) {
   if (n < 12) {
     std::rotate(pal.begin() + 16, pal.begin() + 16 + n * 16, pal.begin() + 208);
   } else {
@@ -141,8 +115,8 @@ std::vector<uint32_t> ColourSetPalette(int n) {
   return pal;
 }
 
-std::vector<uint8_t> BuildBlendTable(int n) {
-  const std::vector<uint32_t> pal = ColourSetPalette(n);
+std::vector<uint8_t> BuildBlendTable(const std::vector<uint32_t>& palette, int n) {
+  const std::vector<uint32_t> pal = ColourSetPalette(palette, n);
   auto channel = [](uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
   std::vector<uint8_t> table(65536);
   for (int under = 0; under < 256; ++under) {
@@ -171,14 +145,40 @@ std::vector<uint8_t> BuildBlendTable(int n) {
 
 }  // namespace
 
-bool WriteBlendTables(const std::string& root, int first, int last) {
-  bool ok = true;
-  for (int n = std::max(first, 0); n <= std::min(last, 23); ++n) {
+std::vector<uint32_t> SheetPalette() {
+  std::vector<uint32_t> pal(256);
+  pal[0] = kSheetKey;
+  for (uint32_t i = 1; i < 255; ++i) pal[i] = Hash24(i);
+  pal[255] = kSheetInk;
+  return pal;
+}
+
+std::vector<uint8_t> PaletteBitmap(const std::vector<uint32_t>& palette) {
+  bmptest::Spec spec;
+  spec.width = 16;
+  spec.height = 24;
+  spec.bitCount = 8;
+  spec.palette = palette;
+  spec.palette.resize(256);
+  for (uint32_t y = 0; y < 24; ++y) {
+    spec.rows.emplace_back();
+    for (uint32_t x = 0; x < 16; ++x) spec.rows.back().push_back(y < 8 ? 0 : (y - 8) * 16 + x);
+  }
+  return bmptest::Build(spec);
+}
+
+bool WriteBlendTables(const std::string& root, int first, int last, const std::vector<uint32_t>& palette) {
+  bool ok = palette.size() == 256;
+  for (int n = std::max(first, 0); ok && n <= std::min(last, 23); ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "bmp\\hbt\\hbt%02d.dat", n);
-    ok = WriteFile(OsPath(root, name), BuildBlendTable(n)) && ok;
+    ok = WriteFile(OsPath(root, name), BuildBlendTable(palette, n));
   }
   return ok;
+}
+
+bool WriteBlendTables(const std::string& root, int first, int last) {
+  return WriteBlendTables(root, first, last, SheetPalette());
 }
 
 uint32_t SheetCellColor(int index) { return Hash24(1u + static_cast<uint32_t>(index)); }
@@ -201,7 +201,7 @@ const std::vector<BuiltInSheet>& BuiltInSheets() {
 }
 
 bool WriteBuiltInSheets(const std::string& root, int bpp) {
-  bool ok = WriteFile(OsPath(root, "bmp\\plt\\Palette.bmp"), BuildPaletteFile());
+  bool ok = WriteFile(OsPath(root, "bmp\\plt\\Palette.bmp"), PaletteBitmap(SheetPalette()));
   for (const BuiltInSheet& s : BuiltInSheets()) ok = WriteFile(OsPath(root, s.file), BuildSheet(s, bpp)) && ok;
   return ok;
 }
