@@ -32,6 +32,9 @@
 
 using t4test::TempFolder;
 
+// Its own names, apart from those of the test files compiled with it.
+namespace startup_test {
+
 namespace fs = std::filesystem;
 using t4test::ReadFile;
 using t4test::ReadLines;
@@ -370,3 +373,5 @@ TEST(StartupSoundSlots, EverySystemSoundHasASlotWhateverTheDatabaseHolds) {
   g_Database.m_vecSound = savedSounds;
   g_SystemData.m_vecSoundFile = savedFiles;
 }
+
+}  // namespace startup_test

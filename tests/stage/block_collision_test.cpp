@@ -20,6 +20,9 @@
 #include "support/report_log_capture.h"
 #include "writers/project_writer.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace block_collision_test {
+
 namespace {
 
 using plat::TruncToInt;
@@ -724,3 +727,5 @@ TEST_F(BlockCollisionTest, EachSideOfABlockContactRaisesItsTriggers) {
 }
 
 }  // namespace
+
+}  // namespace block_collision_test

@@ -22,6 +22,9 @@
 #include "writers/project_writer.h"
 #include "writers/stage_writer.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace shot_reach_test {
+
 namespace fs = std::filesystem;
 using t4test::ReadLines;
 using t4test::RunPlayer;
@@ -213,3 +216,5 @@ TEST(DemoGameShots, TheHeroShootsTheFirstWalkerFromItsStartingPlace) {
 }
 
 }  // namespace
+
+}  // namespace shot_reach_test

@@ -30,6 +30,9 @@
 #include "writers/project_writer.h"
 #include "writers/stage_writer.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace stage_end_test {
+
 namespace {
 
 constexpr uint32_t kPlaySoundMessage = 1029;
@@ -601,3 +604,5 @@ TEST_F(StageEnd, TheHeroStateIsStoredWhenTheStageAsksForIt) {
 }
 
 }  // namespace
+
+}  // namespace stage_end_test
