@@ -4,11 +4,10 @@
 // its retry on the way), the boss and the ending back to the title, and
 // saves from the world-map menu; a second one goes through the options,
 // the challenge list, a challenge stage and the save list. One run of each
-// gives the play's state log, every frame's hash and a screenshot of each
-// screen: the play-through's course, the pictures (golden hashes, each
-// looked at before it was pinned), and the contrast of every text with the
-// pixels around it. The same scripts in 8-bit DirectDraw show the same
-// colours.
+// gives the play's state log and a screenshot of each screen: the
+// play-through's course, the pictures (golden hashes, each looked at before
+// // it was pinned), and the contrast of every text with the pixels around
+// it. The same scripts in 8-bit DirectDraw show the same colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,8 +81,8 @@ constexpr const char* kMenus =
     "350 SPACE\n380 UP\n386 Z\n440 UP\n446 Z\n490 X\n";
 constexpr int kMenusFrames = 520;
 
-// A screen of a run: its frame, what it shows, its golden hash in Direct3D
-// at 32 bits.
+// A screen of a run: its frame, what it shows, the golden hash of its
+// screenshot in Direct3D at 32 bits (PictureHash).
 struct Screen {
   int frame;
   const char* what;
@@ -102,42 +101,42 @@ const Script kScripts[] = {
      kPlayThrough,
      kPlayThroughFrames,
      {
-         {14, "the title: its picture, the menu on its panel, the cursor", 0x759a57f14924576aull},
-         {58, "the world map: the island, the hero on stage 1's flag, its name, the question", 0x6afcb5059820c6b7ull},
-         {120, "stage 1 starts: meadow, coins, bricks, the status line, \"START!\"", 0x1ac21976f65055fcull},
-         {190, "the pause menu over the stage, the hint window above", 0x88a730c39e93eb11ull},
-         {300, "stage 1: the hero running and shooting, the key hint in its window", 0xd419767f194e00eaull},
-         {550, "the lost hero thrown up out of the pit", 0x601d2de16861be38ull},
-         {600, "the retry question over the stage", 0x35574fcd8ef89506ull},
-         {1500, "stage 1 further on: a brick ledge with coins, the hero shooting", 0x0690c9a62950e9eaull},
-         {2200, "stage 1 cleared: the goal pole, \"CLEAR!\", the results, the ranking hint", 0x264bb409796d9afaull},
-         {2305, "the map again: stage 1 cleared, its name and best score", 0x81196171121968d8ull},
-         {2320, "the map with stage 1's ranking", 0x10cac31c38d437fbull},
-         {2400, "the world-map menu with the total score", 0xf68c98099512c9eeull},
-         {2440, "the save slots", 0x84088636cb14fffcull},
-         {2465, "the save question", 0xf81729713efb1c3aull},
-         {2490, "the save slots, slot 1 saved", 0x4404e8419b18fac4ull},
-         {2760, "stage 2 starts: the sky road, \"START!\"", 0x87920e91edf08f92ull},
-         {3200, "stage 2: the hero riding a moving platform", 0x9fd1a631a070abb6ull},
-         {3850, "stage 2: the lift going up", 0xe93c79c884025620ull},
-         {4880, "stage 2 cleared", 0x1776ab938582311cull},
-         {5500, "stage 3: the castle, a flyer, coins on a ledge, the three-way shot", 0x2549f019e2d1cd8aull},
-         {6000, "stage 3 further on: a flyer, the three-way shot", 0x673930e70f8507afull},
-         {6300, "the beaten boss bursting apart", 0xbf8cf78971d481cbull},
-         {6480, "stage 3 cleared, the boss gone", 0x1503164ca95e16deull},
-         {6660, "the ending's words over the evening", 0x9c6c7569f2df93c0ull},
-         {6720, "the ending: \"おわり\"", 0xd50dbd9303c220eaull},
-         {6950, "the title again", 0x759a57f14924576aull},
+         {14, "the title: its picture, the menu on its panel, the cursor", 0x317ccfe129b9d5b6ull},
+         {58, "the world map: the island, the hero on stage 1's flag, its name, the question", 0x2ea403f5d570857bull},
+         {120, "stage 1 starts: meadow, coins, bricks, the status line, \"START!\"", 0x35864c46bdd3689eull},
+         {190, "the pause menu over the stage, the hint window above", 0x1be735517c2f02e9ull},
+         {300, "stage 1: the hero running and shooting, the key hint in its window", 0x78e81d02914d8c64ull},
+         {550, "the lost hero thrown up out of the pit", 0x7562a13669892a38ull},
+         {600, "the retry question over the stage", 0x77e1f1ed778c71d4ull},
+         {1500, "stage 1 further on: a brick ledge with coins, the hero shooting", 0x9b7576588fc49f7aull},
+         {2200, "stage 1 cleared: the goal pole, \"CLEAR!\", the results, the ranking hint", 0xd58ab0171ff0e78aull},
+         {2305, "the map again: stage 1 cleared, its name and best score", 0x11323131de3b26f4ull},
+         {2320, "the map with stage 1's ranking", 0x5ddff18a4dea572full},
+         {2400, "the world-map menu with the total score", 0x9e29797a9155c9a4ull},
+         {2440, "the save slots", 0x22373575aff27a44ull},
+         {2465, "the save question", 0x8bab62ef8f61bb9aull},
+         {2490, "the save slots, slot 1 saved", 0x5545e2a840772c92ull},
+         {2760, "stage 2 starts: the sky road, \"START!\"", 0x888e9e99c8554b12ull},
+         {3200, "stage 2: the hero riding a moving platform", 0x4af8faf68162a56eull},
+         {3850, "stage 2: the lift going up", 0x3f6f8b0da8b6cf82ull},
+         {4880, "stage 2 cleared", 0x227b1a83a2c14164ull},
+         {5500, "stage 3: the castle, a flyer, coins on a ledge, the three-way shot", 0x388320fa59405050ull},
+         {6000, "stage 3 further on: a flyer, the three-way shot", 0x4b72fdf5fb38cde3ull},
+         {6300, "the beaten boss bursting apart", 0xee37acc38363f8efull},
+         {6480, "stage 3 cleared, the boss gone", 0xfb2192783a236852ull},
+         {6660, "the ending's words over the evening", 0x86584ff2c7eb525aull},
+         {6720, "the ending: \"おわり\"", 0x0168302029bfaf04ull},
+         {6950, "the title again", 0x317ccfe129b9d5b6ull},
      }},
     {"menus",
      kMenus,
      kMenusFrames,
      {
-         {80, "the options", 0x88d60224659def77ull},
-         {190, "the challenge list", 0x6979a3cc4da7b43eull},
-         {340, "a challenge stage with its time limit", 0x39ef91f2896b2582ull},
-         {370, "the challenge stage's pause menu", 0x308afc3a005bc8d5ull},
-         {470, "the save list over the title", 0x58b5e929b88abe13ull},
+         {80, "the options", 0x270c9afa9bfdbe37ull},
+         {190, "the challenge list", 0x7e54410d93c5eaccull},
+         {340, "a challenge stage with its time limit", 0xabe2aadc2d061978ull},
+         {370, "the challenge stage's pause menu", 0x5a38686129ea4735ull},
+         {470, "the save list over the title", 0x4bbb554893cba68dull},
      }},
 };
 
@@ -182,10 +181,10 @@ class DemoGame : public ::testing::Test {
     EXPECT_FALSE(ec) << ec.message();
     EXPECT_TRUE(t4test::WriteFile(copy + "/System.ini", ini));
     EXPECT_TRUE(t4test::WriteFile(copy + "/input.txt", script.keys));
-    std::vector<std::string> args = {"--headless",  "--frames",     std::to_string(script.frames),
-                                     "--input",     "input.txt",    "--state-log",
-                                     "state.jsonl", "--frame-hashes", "hashes.txt",
-                                     "--project",   copy};
+    // No --frame-hashes: hashing every frame would cost more than the play
+    // itself; the screens are hashed from their screenshots.
+    std::vector<std::string> args = {"--headless", "--frames", std::to_string(script.frames),
+                                     "--input", "input.txt", "--state-log", "state.jsonl", "--project", copy};
     for (const Screen& s : script.screens) {
       args.push_back("--screenshot");
       args.push_back(std::to_string(s.frame) + ":shot_" + std::to_string(s.frame) + ".png");
@@ -242,6 +241,24 @@ PngImage Shot(const std::string& run, int frame) {
   PngImage image;
   EXPECT_TRUE(t4test::ReadPng(run + "/shot_" + std::to_string(frame) + ".png", &image)) << frame;
   return image;
+}
+
+std::string Hex(uint64_t hash) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// A picture's 64-bit FNV-1a hash over the red, green and blue bytes of its
+// pixels, row after row.
+std::string PictureHash(const PngImage& image) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t p : image.pixels)
+    for (int shift : {16, 8, 0}) {
+      h ^= p >> shift & 0xFF;
+      h *= 1099511628211ull;
+    }
+  return Hex(h);
 }
 
 // Stage play sessions of the state log: runs of consecutive frames, a new
@@ -418,9 +435,7 @@ TEST_F(DemoGame, PlaysFromTheTitleThroughTheStagesAndTheEndingBackToTheTitle) {
   EXPECT_TRUE(Has(ending, 2));
   EXPECT_TRUE(Has(ending, 4));
   // After it the title again, as at the start.
-  const std::vector<std::string> hashes = t4test::ReadFrameHashes(run + "/hashes.txt");
-  ASSERT_EQ(hashes.size(), static_cast<size_t>(kPlayThroughFrames) + 1);
-  EXPECT_EQ(hashes[kPlayThroughFrames], hashes[14]);
+  EXPECT_EQ(Shot(run, kPlayThroughFrames - 10).pixels, Shot(run, 14).pixels);
 
   // The world-map menu's save holds stage 1 cleared and the hero on its
   // point: (6, 7) of the island, which lies 6 columns and 2 rows into the
@@ -443,15 +458,11 @@ TEST_F(DemoGame, PlaysFromTheTitleThroughTheStagesAndTheEndingBackToTheTitle) {
   const uint32_t ink = TextColour(Project());
   for (const Script& script : kScripts) {
     const std::string folder = &script == &kScripts[0] ? run : menus;
-    const std::vector<std::string> frameHashes = t4test::ReadFrameHashes(folder + "/hashes.txt");
     for (const Screen& screen : script.screens) {
       SCOPED_TRACE(std::string(script.name) + " frame " + std::to_string(screen.frame) + ": " + screen.what);
-      char want[32];
-      std::snprintf(want, sizeof want, "%016llx", static_cast<unsigned long long>(screen.hash));
-      ASSERT_GT(frameHashes.size(), static_cast<size_t>(screen.frame));
-      EXPECT_EQ(frameHashes[static_cast<size_t>(screen.frame)], want);
-      // Every text pixel against each of its neighbours that is not text.
       const PngImage shot = Shot(folder, screen.frame);
+      EXPECT_EQ(PictureHash(shot), Hex(screen.hash));
+      // Every text pixel against each of its neighbours that is not text.
       double worst = 21;
       int textPixels = 0, worstX = -1, worstY = -1;
       for (int y = 1; y + 1 < shot.height; ++y)
@@ -489,14 +500,10 @@ TEST_F(DemoGame, EveryScreenShowsTheSameColoursIn8BitDirectDraw) {
   for (const Script& script : kScripts) {
     const std::string full = Play(player, std::string(script.name) + "-32", script, kDirect3D32);
     const std::string eight = Play(player, std::string(script.name) + "-8", script, kDirectDraw8);
-    const std::vector<std::string> hashes = t4test::ReadFrameHashes(full + "/hashes.txt");
     for (const Screen& screen : script.screens) {
       SCOPED_TRACE(std::string(script.name) + " frame " + std::to_string(screen.frame) + ": " + screen.what);
-      char want[32];
-      std::snprintf(want, sizeof want, "%016llx", static_cast<unsigned long long>(screen.hash));
-      ASSERT_GT(hashes.size(), static_cast<size_t>(screen.frame));
-      EXPECT_EQ(hashes[static_cast<size_t>(screen.frame)], want);
       const PngImage a = Shot(full, screen.frame), b = Shot(eight, screen.frame);
+      EXPECT_EQ(PictureHash(a), Hex(screen.hash));
       ASSERT_EQ(a.pixels.size(), b.pixels.size());
       double sum = 0;
       for (size_t i = 0; i < a.pixels.size(); ++i)
@@ -512,21 +519,27 @@ TEST_F(DemoGame, EveryScreenShowsTheSameColoursIn8BitDirectDraw) {
 // are blank (the item sheet's empty top row drawn instead) looks the same
 // until the frame the first coin goes, and differs from that frame on.
 TEST_F(DemoGame, TheFirstCoinOfStage1ShowsItsPopup) {
-  const Script walk = {"popup", "15 Z\n45 RIGHT\n49 RIGHT\n53 RIGHT\n60 UP\n65 Z\n165-320 RIGHT\n", 330, {}};
-  const std::string shown = Play(t4test::PlayerPath(), "popup", walk, kDirect3D32);
-  const std::string blank = *folder_ / "no-popup";
-  std::error_code ec;
-  fs::copy(Project(), blank, fs::copy_options::recursive, ec);
-  ASSERT_FALSE(ec);
-  fs::copy_file(blank + "/bmp/Item.bmp", blank + "/bmp/Item_Mini.bmp", fs::copy_options::overwrite_existing, ec);
-  ASSERT_FALSE(ec);
-  ASSERT_TRUE(t4test::WriteFile(blank + "/System.ini", kDirect3D32));
-  ASSERT_TRUE(t4test::WriteFile(blank + "/input.txt", walk.keys));
-  auto r = RunProgram(t4test::PlayerPath(),
-                      {"--headless", "--frames", "330", "--input", "input.txt", "--frame-hashes", "hashes.txt",
-                       "--project", blank},
-                      blank, std::chrono::seconds(120), {"T4_INSTANCE_LOCK=" + blank + ".lock"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const char* const walk = "15 Z\n45 RIGHT\n49 RIGHT\n53 RIGHT\n60 UP\n65 Z\n165-320 RIGHT\n";
+  // Every frame's hash, the state log too; `blankIcons` copies the item
+  // sheet over the popup icons' sheet first.
+  auto play = [&](const std::string& name, bool blankIcons) {
+    const std::string copy = *folder_ / name;
+    std::error_code ec;
+    fs::copy(Project(), copy, fs::copy_options::recursive, ec);
+    EXPECT_FALSE(ec);
+    if (blankIcons)
+      fs::copy_file(copy + "/bmp/Item.bmp", copy + "/bmp/Item_Mini.bmp", fs::copy_options::overwrite_existing, ec);
+    EXPECT_FALSE(ec);
+    EXPECT_TRUE(t4test::WriteFile(copy + "/System.ini", kDirect3D32));
+    EXPECT_TRUE(t4test::WriteFile(copy + "/input.txt", walk));
+    auto r = RunProgram(t4test::PlayerPath(),
+                        {"--headless", "--frames", "330", "--input", "input.txt", "--frame-hashes", "hashes.txt",
+                         "--state-log", "state.jsonl", "--project", copy},
+                        copy, std::chrono::seconds(120), {"T4_INSTANCE_LOCK=" + copy + ".lock"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return copy;
+  };
+  const std::string shown = play("popup", false), blank = play("no-popup", true);
   const std::vector<t4test::PlayLine> lines = t4test::ReadPlayLines(shown + "/state.jsonl");
   ASSERT_FALSE(lines.empty());
   auto items = [](const t4test::PlayLine& l) {
