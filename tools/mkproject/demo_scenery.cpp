@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kGrass = 0x48B038, kGrassDark = 0x2F8A2A, kSoil = 0x3A2412, kSoilDark = 0x2A180A,
                    kSoilLight = 0x5A3418, kBrick = 0xB86434, kBrickLight = 0xDE9660, kMortar = 0x5C2E16,
                    kStone = 0x5A6078, kStoneLight = 0x7C84A0, kStoneDark = 0x383C50, kWood = 0xC08040,
-                   kWoodDark = 0x7C4C24, kGold = 0xF0B030, kCloudShade = 0xC8D8F0;
+                   kWoodDark = 0x7C4C24, kGold = 0xF0B030, kCloudShade = 0xC8D8F0, kPitDark = 0x120A04;
 
 // Dark soil with a few darker specks; (x, y) is the cell's top left, the
 // soil starting `top` rows into it.
@@ -320,8 +320,10 @@ void Hills(Sheet& s, int top, uint32_t near, uint32_t far) {
   WrappedEllipse(s, 580, top + 120, 180, 90, near);
 }
 
-// The meadow: a blue sky with clouds, far mountains, green hills, and dark
-// earth below.
+// The meadow: a blue sky with clouds, far mountains, green hills, and below
+// the ground's top (y 416, where the stages' ground starts) the dark of a
+// deep hole, which only a pit shows: a gap in the ground must not look like
+// a dip the hero could walk through.
 Sheet Meadow() {
   Sheet s(640, 480);
   s.Gradient(0, 320, 0x4C8CE4, 0xC4E4FC, 10);
@@ -334,9 +336,8 @@ Sheet Meadow() {
   Cloud(s, 300, 120, 30);
   Cloud(s, 500, 60, 46);
   Hills(s, 250, 0x4C9840, 0x68B858);
-  s.Rect(0, 380, 640, 60, 0x4C9840);
-  s.Rect(0, 440, 640, 40, kSoil);
-  s.Rect(0, 440, 640, 3, kSoilLight);
+  s.Rect(0, 380, 640, 36, 0x4C9840);
+  s.Gradient(416, 480, kSoilDark, kPitDark, 4);
   return s;
 }
 
@@ -375,7 +376,8 @@ Sheet Castle() {
     s.Ellipse(x + 99, 212, 6, 10, kOrange);
     s.Ellipse(x + 99, 214, 3, 6, kYellow);
   }
-  s.Rect(0, 440, 640, 40, 0x14141E);
+  // As under the meadow, the dark of a hole below the floor's top.
+  s.Rect(0, 416, 640, 64, 0x14141E);
   return s;
 }
 
