@@ -54,9 +54,9 @@ constexpr const char* kDirectDraw8 = "Direct3D=0\r\nWindowMode=0\r\nBpp=8\r\nSho
 // its moving platform, ride it and jump off, climb on the lift to the high
 // clouds and the extra life, to the goal (4789). Five steps east onto stage
 // 3 (from 5134): run east shooting (the power-up at its start makes the
-// shot three-way), jumping over the pits, to the boss, who falls (6225);
-// its clear (6406) leads on to the ending, whose words close with button 1
-// (6697); three seconds later the title is back.
+// shot three-way), jumping over the pits, to the boss, who falls (6467);
+// its clear (6648) leads on to the ending, whose words close with button 1
+// (6953); three seconds later the title is back.
 constexpr const char* kPlayThrough =
     "15 Z\n45 RIGHT\n49 RIGHT\n53 RIGHT\n60 UP\n65 Z\n"
     "185 SPACE\n225 X\n"
@@ -69,9 +69,9 @@ constexpr const char* kPlayThrough =
     "3928-4046 RIGHT X\n4047-4060 RIGHT X Z\n4061-4108 RIGHT X\n4109-4258 X\n4259-4272 RIGHT X Z\n4273-4298 RIGHT X\n"
     "4299-4393 X\n4394-4405 RIGHT X\n4406-4419 RIGHT X Z\n4420-4830 RIGHT X\n"
     "4909 Z\n4988 RIGHT\n4994 RIGHT\n5000 RIGHT\n5006 RIGHT\n5012 RIGHT\n5028 UP\n5034 Z\n"
-    "5134-6434 RIGHT X\n5394-5407 RIGHT X Z\n5522-5535 RIGHT X Z\n6082-6095 RIGHT X Z\n"
-    "6526 Z\n6697 Z\n";
-constexpr int kPlayThroughFrames = 6960;
+    "5134-6690 RIGHT X\n5394-5407 RIGHT X Z\n5522-5535 RIGHT X Z\n6162-6175 RIGHT X Z\n6338-6351 RIGHT X Z\n"
+    "6782 Z\n6953 Z\n";
+constexpr int kPlayThroughFrames = 7216;
 
 // The menus: five down to the options and in; back; up three to the
 // challenge list and stage 1 on it (play from 320); paused at 350, up to
@@ -121,12 +121,12 @@ const Script kScripts[] = {
          {3850, "stage 2: the lift going up", 0x3f6f8b0da8b6cf82ull},
          {4880, "stage 2 cleared", 0x227b1a83a2c14164ull},
          {5500, "stage 3: the castle, a flyer, coins on a ledge, the three-way shot", 0x85323c7ef977b6c0ull},
-         {6000, "stage 3 further on: a flyer, the three-way shot", 0x4b72fdf5fb38cde3ull},
-         {6300, "the beaten boss bursting apart", 0xee37acc38363f8efull},
-         {6480, "stage 3 cleared, the boss gone", 0xfb2192783a236852ull},
-         {6660, "the ending's words over the evening", 0x86584ff2c7eb525aull},
-         {6720, "the ending: \"おわり\"", 0x0168302029bfaf04ull},
-         {6950, "the title again", 0x317ccfe129b9d5b6ull},
+         {6000, "stage 3 further on: a flyer, two hoppers, the three-way shot", 0x51a7ce3a0872ed83ull},
+         {6556, "the beaten boss bursting apart", 0xa8d83deaf7cf6994ull},
+         {6736, "stage 3 cleared, the boss gone", 0xe17d68f20b1fa340ull},
+         {6916, "the ending's words over the evening", 0x86584ff2c7eb525aull},
+         {6976, "the ending: \"おわり\"", 0x0168302029bfaf04ull},
+         {7206, "the title again", 0x317ccfe129b9d5b6ull},
      }},
     {"menus",
      kMenus,
