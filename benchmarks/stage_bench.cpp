@@ -48,8 +48,8 @@
 #include "stage/replay_data.h"
 #include "stage/scene_manager.h"
 #include "support/busy_stage.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_entries.h"
-#include "graphics/bmp_bytes.h"
+#include "writers/bmp_bytes.h"
 #include "records/boot_data.h"
 #include "records/database.h"
 #include "records/option_data.h"
@@ -22,11 +22,11 @@
 #include "services/input.h"
 #include "services/keyconfig.h"
 #include "stage/replay_data.h"
-#include "support/midi_bytes.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "writers/midi_bytes.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 #include "support/temp_folder.h"
-#include "support/wave_bytes.h"
+#include "writers/wave_bytes.h"
 
 namespace fs = std::filesystem;
 

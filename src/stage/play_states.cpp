@@ -164,6 +164,14 @@ void cGameScene::Update() {
     if (m_bFailed) return;
     m_nState = kPlayStateFadeIn;
   }
+  // A close that came during a modal wait only set the quit flag; the play
+  // state asks for the close again, and so does every other state: a wait
+  // whose flow goes on to end the stage would otherwise carry the game off
+  // to the next scene with the close forgotten.
+  if (m_bQuit.load() && m_nState != kPlayStatePlay) {
+    PostClose();
+    return;
+  }
   switch (m_nState) {
     case kPlayStateFadeIn: FadeIn(); break;
     case kPlayStateReady: StateReady(); break;

@@ -14,7 +14,8 @@
 
 #include "support/background_player.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
 #include "support/term_pending_run.h"
 
 using namespace std::chrono_literals;

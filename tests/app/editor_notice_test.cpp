@@ -10,7 +10,8 @@
 #include "app/editor_link.h"
 #include "support/editor_socket.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
 
 using namespace std::chrono_literals;
 using t4test::TempFolder;

@@ -12,7 +12,8 @@
 #include "support/background_player.h"
 #include "platform/instance.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
 
 using namespace std::chrono_literals;
 using t4test::BackgroundPlayer;

@@ -33,7 +33,7 @@
 #include "graphics/restore.h"
 #include "support/background_player.h"
 #include "support/music_test_support.h"
-#include "support/wave_bytes.h"
+#include "writers/wave_bytes.h"
 
 namespace {
 

@@ -9,14 +9,16 @@
 
 #include "graphics/bitmap_file.h"
 #include "platform/text.h"
+#include "records/database.h"
 #include "records/option_data.h"
 #include "records/system_data.h"
 #include "services/log.h"
 #include "services/midi.h"
 #include "services/wave.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
-#include "support/sheet_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
+#include "writers/sheet_writer.h"
 
 // Its own names, apart from those of the test files compiled with it.
 namespace mkproject_test {
@@ -73,14 +75,58 @@ TEST_F(MkProject, WritesEveryDataFileLoadableByTheDumpTool) {
     auto r = RunProgram(DumpPath(), {path}, dir_.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
   }
-  for (const BuiltInSheet& sheet : BuiltInSheets())
-    EXPECT_TRUE(fs::is_regular_file(project_ + "/" + Os(plat::Cp932ToUtf8(sheet.file)))) << plat::Cp932ToUtf8(sheet.file);
+}
+
+// The pictures the demo shows, and the sheets the player loads whatever a
+// game draws from them, are written; the built-in sheets it may do without
+// and does not use are not, nor any test picture.
+TEST_F(MkProject, WritesThePicturesItUsesOnePaletteForAll) {
+  const char* const written[] = {
+      "bmp/Debug.bmp",        "bmp/Block.bmp",          "bmp/Character1.bmp",      "bmp/Shot.bmp",
+      "bmp/Item.bmp",         "bmp/Item_Mini.bmp",      "bmp/Mark.bmp",            "bmp/Window.bmp",
+      "bmp/StatusWindow.bmp", "bmp/Title.bmp",          "bmp/GameMode.bmp",        "bmp/Accessory.bmp",
+      "bmp/Symbol.bmp",       "bmp/Word.bmp",           "bmp/WorldMapChip.bmp",    "bmp/WorldEvent.bmp",
+      "bmp/back/Meadow.bmp",  "bmp/back/Sky.bmp",       "bmp/back/Castle.bmp",     "bmp/back/Ending.bmp",
+      "bmp/effect/Spark.bmp", "bmp/effect/Explosion.bmp", "bmp/effect/HeroFall.bmp", "bmp/effect/Sparkle.bmp",
+  };
+  BitmapImage palette;
+  ASSERT_TRUE(ReadBitmapFile((project_ + "/bmp/plt/Palette.bmp").c_str(), &palette));
+  ASSERT_EQ(palette.palette.size(), 256u);
+  for (const char* file : written) {
+    SCOPED_TRACE(file);
+    BitmapImage picture;
+    ASSERT_TRUE(ReadBitmapFile((project_ + "/" + file).c_str(), &picture));
+    // 8-bit on the palette bitmap's colours: 8-bit DirectDraw shows the
+    // indices through that palette, the other modes the picture's own.
+    EXPECT_EQ(picture.bitCount, 8);
+    ASSERT_EQ(picture.palette.size(), palette.palette.size());
+    for (size_t i = 0; i < palette.palette.size(); ++i) {
+      EXPECT_EQ(picture.palette[i].red, palette.palette[i].red) << i;
+      EXPECT_EQ(picture.palette[i].green, palette.palette[i].green) << i;
+      EXPECT_EQ(picture.palette[i].blue, palette.palette[i].blue) << i;
+    }
+    // The fonts' colour, entry 241, is theirs alone.
+    for (uint8_t index : picture.indices) ASSERT_NE(index, 241);
+  }
+  for (int n = 2; n <= 8; ++n)
+    EXPECT_FALSE(fs::exists(project_ + "/bmp/Character" + std::to_string(n) + ".bmp")) << n;
+  EXPECT_FALSE(fs::exists(project_ + "/bmp/WorldBack.bmp"));
+  std::vector<std::string> rootFiles;
+  for (const auto& e : fs::directory_iterator(project_))
+    if (e.is_regular_file()) rootFiles.push_back(e.path().filename().string());
+  EXPECT_EQ(rootFiles, std::vector<std::string>{"System.ini"}) << "no picture in the project's own folder";
 }
 
 TEST_F(MkProject, SoundsAndTitleMusicAreNamedByTheProjectAndLoad) {
   ReportLogCapture log(dir_.path());
   cSystemData system;
-  ASSERT_TRUE(system.LoadFromFile((project_ + "/default/System.dat").c_str()));
+  // System.dat's music slots are read against the Bgm database, the demo's
+  // of eight tunes here.
+  const cCheckedVector<cBgmData> bgm = g_Database.m_vecBgm;
+  g_Database.m_vecBgm.resize(9);
+  const bool loaded = system.LoadFromFile((project_ + "/default/System.dat").c_str());
+  g_Database.m_vecBgm = bgm;
+  ASSERT_TRUE(loaded);
   for (int id = 0; id < kSystemSoundCount; ++id) {
     const std::string file = system.m_vecSoundFile.At(id);
     SCOPED_TRACE(file);
@@ -89,16 +135,32 @@ TEST_F(MkProject, SoundsAndTitleMusicAreNamedByTheProjectAndLoad) {
     ASSERT_TRUE(LoadWaveFile((project_ + "/" + Os(file)).c_str(), &wave));
     EXPECT_EQ(wave.wf.wFormatTag, WAVE_FORMAT_PCM);
     EXPECT_EQ(wave.wf.nSamplesPerSec, 22050u);
-    EXPECT_GT(wave.dwSize, 1000u);
+    // At least 50 ms of 8-bit mono.
+    EXPECT_GE(wave.dwSize, 22050u / 20);
     FreeWaveData(&wave);
   }
-  // The title slot plays Bgm database entry 1, the generated tune.
-  EXPECT_EQ(system.m_vecBgm.At(0), 1);
-  const std::string midi = t4test::ReadFile(project_ + "/bgm/Title.mid");
-  ASSERT_FALSE(midi.empty());
-  std::vector<uint8_t> image =
-      cMidi::Convert("Title.mid", reinterpret_cast<const uint8_t*>(midi.data()), midi.size());
-  EXPECT_GT(image.size(), static_cast<size_t>(kMidiImageFirstEvent + 16));
+  // Each scene with music (title, world map and its menu, challenge list,
+  // options) plays its own generated tune, Bgm database entries 1 to 4.
+  auto tunesDump = RunProgram(DumpPath(), {project_ + "/default/database/Bgm.dat"}, dir_.path());
+  ASSERT_EQ(tunesDump.exitCode, 0) << tunesDump.err;
+  const char* const tunes[] = {"bgm\\Title.mid", "bgm\\WorldMap.mid", "bgm\\Challenge.mid", "bgm\\Option.mid"};
+  size_t listed = 0;
+  for (int slot = 0; slot < 4; ++slot) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(system.m_vecBgm.At(slot), slot + 1);
+    EXPECT_EQ(system.m_vecBgmLoop.At(slot), 1);
+    // The dump lists the entries in order, each file with its backslash
+    // escaped.
+    std::string json = tunes[slot];
+    json.insert(json.find('\\'), "\\");
+    const size_t at = tunesDump.out.find(json, listed);
+    EXPECT_NE(at, std::string::npos) << tunesDump.out;
+    if (at != std::string::npos) listed = at;
+    const std::string midi = t4test::ReadFile(project_ + "/" + Os(tunes[slot]));
+    ASSERT_FALSE(midi.empty());
+    std::vector<uint8_t> image = cMidi::Convert(tunes[slot], reinterpret_cast<const uint8_t*>(midi.data()), midi.size());
+    EXPECT_GT(image.size(), static_cast<size_t>(kMidiImageFirstEvent + 16));
+  }
   EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -126,9 +188,10 @@ TEST_F(MkProject, EveryPartOfTheDemoSheetsThePlayerCutsIsDrawn) {
     int minW, minH, maxH;
     std::vector<Part> parts;
   };
-  // Accessory.bmp: the world-map hero is cut from rows 64-127; the gauges'
-  // rows start at 128, 16 apart, on a sheet no taller than 208.
-  SheetParts accessory{"bmp/Accessory.bmp", 128, 195, 208,
+  // Accessory.bmp: the world-map hero is cut from rows 64-127; the life
+  // and second gauges at x 0 and 64: the frame (50 x 16) at y 128, the fill
+  // at 144 and its warning colour at 160, each a bar at least 6 pixels high.
+  SheetParts accessory{"bmp/Accessory.bmp", 128, 176, 208,
                        {{"menu cursor", 0, 0, 32, 32},
                         {"list cursor", 64, 0, 16, 16},
                         {"item mark", 80, 0, 16, 16},
@@ -141,8 +204,10 @@ TEST_F(MkProject, EveryPartOfTheDemoSheetsThePlayerCutsIsDrawn) {
     accessory.parts.push_back({"hero down or up", x, 64, 32, 32});
     accessory.parts.push_back({"hero right or left", x, 96, 32, 32});
   }
-  for (int row = 0; row < 5; ++row)
-    for (int x : {0, 64}) accessory.parts.push_back({"gauge row", x, 128 + 16 * row, 50, 2});
+  for (int x : {0, 64}) {
+    accessory.parts.push_back({"gauge frame", x, 128, 50, 16});
+    for (int y : {144, 160}) accessory.parts.push_back({"gauge bar", x + 2, y + 3, 46, 6});
+  }
   // GameMode.bmp: one 32-pixel row of words for each of the seven title
   // items, quit included.
   SheetParts menu{"bmp/GameMode.bmp", 128, 224, 1 << 20, {}};
@@ -154,21 +219,23 @@ TEST_F(MkProject, EveryPartOfTheDemoSheetsThePlayerCutsIsDrawn) {
     for (int x : {0, 32}) points.parts.push_back({"stage point", x, 32 * row, 32, 32});
 
   // Block.bmp, Character1.bmp, Item.bmp: the graphics the demo's stages
-  // place (blocks 1-3, 5-6 and 9-10; charas 1-5 in every step; items 1 and 2
-  // in both frames); Shot.bmp: the hero's and the boss's shots.
-  SheetParts blocks{"bmp/Block.bmp", 32, 352, 1 << 20, {}};
-  for (int a : {1, 2, 3, 5, 6, 9, 10}) blocks.parts.push_back({"block", 0, 32 * a, 32, 32});
-  SheetParts charas{"bmp/Character1.bmp", 256, 192, 1 << 20, {}};
-  for (int a = 1; a <= 5; ++a)
+  // place (blocks 1-8; charas 1-6 in every step, 7 being the invisible
+  // helpers'; items 1-5 in both frames); Shot.bmp: the hero's, the boss's
+  // and the power-up's shots.
+  SheetParts blocks{"bmp/Block.bmp", 32, 288, 1 << 20, {}};
+  for (int a = 1; a <= 8; ++a) blocks.parts.push_back({"block", 0, 32 * a, 32, 32});
+  SheetParts charas{"bmp/Character1.bmp", 256, 224, 1 << 20, {}};
+  for (int a = 1; a <= 6; ++a)
     for (int b = 0; b < 8; ++b) charas.parts.push_back({"chara", 32 * b, 32 * a, 32, 32});
-  SheetParts items{"bmp/Item.bmp", 64, 96, 1 << 20, {}};
-  for (int a : {1, 2})
+  SheetParts items{"bmp/Item.bmp", 64, 192, 1 << 20, {}};
+  for (int a = 1; a <= 5; ++a)
     for (int c : {0, 1}) items.parts.push_back({"item", 32 * c, 32 * a, 32, 32});
-  // Item_Mini.bmp: the small icons of items 1 and 2 that pop up when the
-  // hero takes them.
-  SheetParts itemIcons{"bmp/Item_Mini.bmp", 16, 48, 1 << 20, {{"coin icon", 0, 16, 16, 16}, {"goal icon", 0, 32, 16, 16}}};
-  SheetParts shots{"bmp/Shot.bmp", 32, 48, 1 << 20, {}};
-  for (int a : {1, 2})
+  // Item_Mini.bmp: the small icons of the items that pop up when the hero
+  // takes them.
+  SheetParts itemIcons{"bmp/Item_Mini.bmp", 16, 96, 1 << 20, {}};
+  for (int a = 1; a <= 5; ++a) itemIcons.parts.push_back({"item icon", 0, 16 * a, 16, 16});
+  SheetParts shots{"bmp/Shot.bmp", 32, 64, 1 << 20, {}};
+  for (int a = 1; a <= 3; ++a)
     for (int k : {0, 1}) shots.parts.push_back({"shot", 16 * k, 16 * a, 16, 16});
 
   // Word.bmp: the stage, replay, clear, game-over and start banners and
@@ -201,7 +268,7 @@ TEST_F(MkProject, EveryPartOfTheDemoSheetsThePlayerCutsIsDrawn) {
 
 TEST_F(MkProject, TheDemoCharasShowAPoseForEachColumnTheirAnimationsShow) {
   // Moving, a chara alternates columns 0 and 1 of its row: the hero stands
-  // in one and strides in the other, the enemies step and flap. The hero's
+  // in one and strides in the other, the enemies step, flap and hop. The hero's
   // jump shows column 2, its shot column 3: four different poses.
   BitmapImage sheet;
   ASSERT_TRUE(ReadBitmapFile((project_ + "/bmp/Character1.bmp").c_str(), &sheet));
@@ -211,7 +278,7 @@ TEST_F(MkProject, TheDemoCharasShowAPoseForEachColumnTheirAnimationsShow) {
       for (int x = 0; x < 32; ++x) n += sheet.At(32 * colA + x, y) != sheet.At(32 * colB + x, y);
     return n;
   };
-  for (int graphic : {1, 2, 3, 5}) EXPECT_GT(differ(graphic, 0, 1), 8) << graphic;
+  for (int graphic : {1, 2, 3, 5, 6}) EXPECT_GT(differ(graphic, 0, 1), 8) << graphic;
   for (int a = 0; a < 4; ++a)
     for (int b = a + 1; b < 4; ++b) EXPECT_GT(differ(1, a, b), 8) << "hero columns " << a << ", " << b;
 }

@@ -23,7 +23,7 @@
 #include "services/gui_msgbox.h"
 #include "support/background_player.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 #include "support/virtual_display.h"
 #include "support/x_client.h"

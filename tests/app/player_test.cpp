@@ -6,8 +6,9 @@
 #include <filesystem>
 
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 #include "support/virtual_display.h"
 
 using t4test::ReadFile;

@@ -8,8 +8,10 @@
 #include "platform/paths.h"
 #include "support/box_route.h"
 #include "support/bytes.h"
-#include "support/project_writer.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
+
+using t4test::TempFolder;
 
 namespace fs = std::filesystem;
 

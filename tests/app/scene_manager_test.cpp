@@ -17,7 +17,7 @@
 #include "stage/scene_manager.h"
 #include "app/scene_factory.h"
 #include "records/start_option.h"
-#include "graphics/bmp_bytes.h"
+#include "writers/bmp_bytes.h"
 #include "graphics/display_fixture.h"
 #include "graphics/fill.h"
 #include "graphics/palette_fx.h"

@@ -28,7 +28,7 @@
 #include "services/game_threads.h"
 #include "services/window_requests.h"
 #include "support/box_route.h"
-#include "support/stage_writer.h"
+#include "writers/stage_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -6,8 +6,10 @@
 
 #include "records/start_option.h"
 #include "records/system_data.h"
-#include "support/project_writer.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
+
+using t4test::TempFolder;
 
 namespace {
 

@@ -25,9 +25,12 @@
 #include "support/bytes.h"
 #include "support/editor_socket.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
-#include "support/sheet_writer.h"
-#include "support/stage_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
+#include "writers/sheet_writer.h"
+#include "writers/stage_writer.h"
+
+using t4test::TempFolder;
 
 // Its own names, apart from those of the test files compiled with it.
 namespace startup_test {

@@ -5,7 +5,8 @@
 #include "records/window_data.h"
 #include "records/record_dump.h"
 #include "support/bytes.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

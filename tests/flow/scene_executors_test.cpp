@@ -24,7 +24,7 @@
 #include "flow/cmd_executors.h"
 #include "records/flow_records.h"
 #include "flow/flow_state.h"
-#include "graphics/bmp_bytes.h"
+#include "writers/bmp_bytes.h"
 #include "graphics/display_fixture.h"
 #include "graphics/font.h"
 #include "objects/chara.h"
@@ -46,8 +46,9 @@
 #include "stage/stage_surfaces.h"
 #include "support/background_player.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -17,7 +17,8 @@
 #include "records/start_option.h"
 #include "stage/game_scene.h"
 #include "stage/scene_manager.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 
 namespace {
 

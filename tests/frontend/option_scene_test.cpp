@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/wave_bytes.h"
+#include "writers/wave_bytes.h"
 #include "title_test_project.h"
 
 using t4test::ReadFile;

@@ -9,7 +9,8 @@
 #include "records/ranking_data.h"
 #include "stage/game_scene.h"
 #include "stage/scene_manager.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 
 namespace {
 

@@ -12,10 +12,11 @@
 #include "records/ed_move.h"
 #include "records/ranking_data.h"
 #include "records/stage_data.h"
-#include "support/flow_writer.h"
+#include "writers/flow_writer.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 
 using t4test::ReadLines;
 using t4test::RunPlayer;

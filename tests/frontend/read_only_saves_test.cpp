@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "records/ranking_data.h"
-#include "support/flow_writer.h"
+#include "writers/flow_writer.h"
 #include "world_map_project.h"
 
 // Its own names, apart from those of the test files compiled with it.

@@ -18,7 +18,8 @@
 #include "records/system_data.h"
 #include "records/worldmap_data.h"
 #include "support/bytes.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/unwritable_folder.h"
 
 namespace {

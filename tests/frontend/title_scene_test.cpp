@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "records/progress_data.h"
-#include "support/stage_writer.h"
+#include "writers/stage_writer.h"
 #include "title_test_project.h"
 
 // Its own names, apart from those of the test files compiled with it.

@@ -17,7 +17,10 @@
 #include "records/option_data.h"
 #include "records/system_data.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
+
+using t4test::TempFolder;
 
 namespace t4test {
 

@@ -17,9 +17,10 @@
 #include "records/system_data.h"
 #include "records/worldmap_data.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
-#include "support/wave_bytes.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
+#include "writers/wave_bytes.h"
 
 namespace frontend_test {
 

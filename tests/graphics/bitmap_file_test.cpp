@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "bmp_bytes.h"
+#include "writers/bmp_bytes.h"
 #include "graphics/bitmap_file.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

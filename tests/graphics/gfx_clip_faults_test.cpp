@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bmp_bytes.h"
+#include "writers/bmp_bytes.h"
 #include "display_fixture.h"
 #include "draw_helpers.h"
 #include "graphics/bitmap_load.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_bytes.h"
+#include "writers/bmp_bytes.h"
 #include "display_fixture.h"
 #include "draw_helpers.h"
 #include "graphics/bitmap_load.h"

@@ -17,11 +17,14 @@
 
 #include "support/background_player.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
 #include "support/virtual_display.h"
 #include "support/x_client.h"
 
 #include <X11/keysym.h>
+
+using t4test::TempFolder;
 
 namespace {
 

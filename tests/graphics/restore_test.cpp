@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_bytes.h"
+#include "writers/bmp_bytes.h"
 #include "display_fixture.h"
 #include "graphics/bitmap_load.h"
 #include "graphics/restore.h"

@@ -8,7 +8,7 @@
 #include "draw_helpers.h"
 #include "graphics/bitmap_load.h"
 #include "graphics/number.h"
-#include "support/sheet_writer.h"
+#include "writers/sheet_writer.h"
 #include "support/temp_folder.h"
 
 // Its own names, apart from those of the test files compiled with it.

@@ -12,7 +12,7 @@
 #include "records/database.h"
 #include "records/system_data.h"
 #include "stage/block_cell.h"
-#include "support/stage_writer.h"
+#include "writers/stage_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

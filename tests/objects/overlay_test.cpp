@@ -11,7 +11,7 @@
 #include "objects/stage_fixture.h"
 #include "records/system_data.h"
 #include "services/game_threads.h"
-#include "support/flow_writer.h"
+#include "writers/flow_writer.h"
 
 namespace {
 

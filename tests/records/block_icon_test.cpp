@@ -11,7 +11,7 @@
 #include "../graphics/draw_helpers.h"
 #include "objects/sprite_source.h"
 #include "records/block_data.h"
-#include "support/sheet_writer.h"
+#include "writers/sheet_writer.h"
 #include "support/temp_folder.h"
 
 // Its own names, apart from those of the test files compiled with it.

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "support/project_writer.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
+
+using t4test::TempFolder;
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,8 @@
 #include "records/database.h"
 #include "support/box_route.h"
 #include "support/bytes.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

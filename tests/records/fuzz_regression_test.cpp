@@ -18,7 +18,8 @@
 #include "fuzz_seeds.h"
 #include "platform/msgbox.h"
 #include "records/record.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

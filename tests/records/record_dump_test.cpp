@@ -8,8 +8,10 @@
 #include "records/record_dump.h"
 #include "records/record_test_types.h"
 #include "support/bytes.h"
-#include "support/project_writer.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
+
+using t4test::TempFolder;
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,8 @@
 #include "records/record.h"
 #include "records/record_test_types.h"
 #include "support/bytes.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -6,8 +6,11 @@
 #include "records/palette_data.h"
 #include "records/record_dump.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
+
+using t4test::TempFolder;
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,9 @@
 #include "records/stage_data.h"
 #include "records/stage_test_bytes.h"
 #include "support/bytes.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 
 namespace {
 

@@ -13,8 +13,9 @@
 #include "stage/stage_load.h"
 #include "support/box_route.h"
 #include "support/bytes.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 
 namespace {
 

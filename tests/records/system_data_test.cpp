@@ -8,7 +8,8 @@
 #include "records/system_data.h"
 #include "records/system_defaults.h"
 #include "support/bytes.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

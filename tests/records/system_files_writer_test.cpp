@@ -5,9 +5,11 @@
 #include "records/system_data.h"
 #include "records/worldmap_data.h"
 #include "support/bytes.h"
-#include "support/project_writer.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
-#include "support/project_writer_system.h"
+#include "writers/project_writer_system.h"
+
+using t4test::TempFolder;
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include "records/chara_data.h"
 #include "records/template_test_support.h"
 #include "support/bytes.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 
 namespace {
 

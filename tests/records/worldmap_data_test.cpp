@@ -2,7 +2,8 @@
 
 #include "records/worldmap_data.h"
 #include "support/bytes.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include "services/checked.h"
 #include "records/record_test_types.h"
 #include "services/log.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/headless_runner.h"
-#include "support/midi_bytes.h"
+#include "writers/midi_bytes.h"
 #include "support/replay_runs.h"
 #include "support/temp_folder.h"
 

@@ -9,7 +9,8 @@
 #include "platform/answers.h"
 #include "platform/video.h"
 #include "services/file_chooser.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -14,7 +14,8 @@
 #include "platform/msgbox.h"
 #include "platform/video.h"
 #include "services/file_chooser_ui.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 #include "support/watched_dialog.h"
 

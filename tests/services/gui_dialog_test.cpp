@@ -11,7 +11,8 @@
 #include "platform/msgbox.h"
 #include "services/gui_controls.h"
 #include "services/gui_dialog.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "services/wave.h"
 #include "support/music_test_support.h"
 #include "support/ogg_writer.h"
-#include "support/wave_bytes.h"
+#include "writers/wave_bytes.h"
 
 // Its own names, apart from those of the test files compiled with it.
 namespace snd2_audio_capture_test {

@@ -18,7 +18,7 @@
 #include "services/sound.h"
 #include "support/file_fixture.h"
 #include "services/wave.h"
-#include "support/wave_bytes.h"
+#include "writers/wave_bytes.h"
 
 namespace {
 

@@ -17,7 +17,8 @@
 #include "records/stage_data.h"
 #include "records/system_data.h"
 #include "services/input.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 
 // Its own names, apart from those of the test files compiled with it.
 namespace block_collision_test {

@@ -10,8 +10,9 @@
 #include "records/effect_data.h"
 #include "records/stage_data.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 
 using t4test::ReadLines;
 using t4test::RunPlayer;

@@ -13,9 +13,12 @@
 #include "records/stage_data.h"
 #include "support/busy_stage.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
 #include "support/replay_runs.h"
-#include "support/stage_writer.h"
+#include "writers/stage_writer.h"
+
+using t4test::TempFolder;
 
 namespace {
 

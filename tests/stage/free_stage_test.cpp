@@ -13,8 +13,9 @@
 #include "platform/paths.h"
 #include "records/stage_data.h"
 #include "records/system_data.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

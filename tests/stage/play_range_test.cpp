@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "records/stage_data.h"
-#include "support/flow_writer.h"
+#include "writers/flow_writer.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
 #include "support/replay_runs.h"
-#include "support/stage_writer.h"
+#include "writers/stage_writer.h"
 
 namespace {
 

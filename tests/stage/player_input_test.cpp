@@ -10,10 +10,11 @@
 #include "records/ed_move.h"
 #include "records/stage_data.h"
 #include "services/input.h"
-#include "support/flow_writer.h"
+#include "writers/flow_writer.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/paths.h"
 #include "records/stage_data.h"
 #include "services/input.h"
-#include "support/project_writer.h"
+#include "writers/project_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

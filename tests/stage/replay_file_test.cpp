@@ -31,11 +31,12 @@
 #include "stage/replay_data.h"
 #include "stage/scene_manager.h"
 #include "records/ed_move.h"
-#include "support/flow_writer.h"
+#include "writers/flow_writer.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
 #include "support/replay_runs.h"
-#include "support/stage_writer.h"
+#include "writers/stage_writer.h"
 
 // Its own names, apart from those of the test files compiled with it.
 namespace replay_file_test {

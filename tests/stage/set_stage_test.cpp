@@ -18,12 +18,12 @@
 #include "records/system_data.h"
 #include "records/stage_data.h"
 #include "stage/game_scene.h"
-#include "support/flow_writer.h"
+#include "writers/flow_writer.h"
 #include "support/headless_runner.h"
 #include "support/ogg_writer.h"
-#include "support/project_writer.h"
+#include "writers/project_writer.h"
 #include "support/replay_runs.h"
-#include "support/stage_writer.h"
+#include "writers/stage_writer.h"
 
 namespace {
 

@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "records/stage_data.h"
-#include "support/flow_writer.h"
+#include "writers/flow_writer.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 
 // Its own names, apart from those of the test files compiled with it.
 namespace shot_reach_test {
@@ -185,8 +186,9 @@ TEST_F(ShotReach, AQuarterTurnedShotDropsBesideItsShooterAndReachesOnlyATouching
 std::string MakerPath() { return (fs::path(T4_PLAYER_PATH).parent_path() / "tarvamo4-mkproject").string(); }
 
 // The demo's first stage played standing still with button 2 held: the
-// hero's shots reach the first walker 17 cells ahead and it dies (its 100
-// points) while the hero has not moved.
+// hero's shots reach the first walker, on the screen 15 cells ahead, and it
+// dies while the hero has not moved; the other five walkers, off the
+// screen, stand still out of reach.
 TEST(DemoGameShots, TheHeroShootsTheFirstWalkerFromItsStartingPlace) {
   ASSERT_TRUE(fs::exists(MakerPath()));
   TempFolder dir;
@@ -202,15 +204,14 @@ TEST(DemoGameShots, TheHeroShootsTheFirstWalkerFromItsStartingPlace) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<LogLine> log = ReadLog(project + "/state.jsonl");
   ASSERT_EQ(log.size(), 200u);
-  // The two walkers are the charas of life 1 (the sign has 10).
+  // The six walkers are the charas of life 1 (the hint's sign has 10).
   auto walkers = [](const LogLine& l) {
     int n = 0;
     for (long life : l.lives) n += life == 1 ? 1 : 0;
     return n;
   };
-  ASSERT_EQ(walkers(log.front()), 2);
-  EXPECT_EQ(walkers(log.back()), 1);
-  EXPECT_EQ(log.back().score, 100);
+  ASSERT_EQ(walkers(log.front()), 6);
+  EXPECT_EQ(walkers(log.back()), 5);
   EXPECT_EQ(log.back().heroX, log.front().heroX);
 }
 

@@ -26,8 +26,9 @@
 #include "services/window_requests.h"
 #include "stage/replay_data.h"
 #include "stage/scene_manager.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "support/report_log_capture.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 
 // Its own names, apart from those of the test files compiled with it.
 namespace stage_end_test {

@@ -13,10 +13,11 @@
 
 #include "records/stage_data.h"
 #include "records/ed_move.h"
-#include "support/flow_writer.h"
+#include "writers/flow_writer.h"
 #include "support/headless_runner.h"
-#include "support/project_writer.h"
-#include "support/stage_writer.h"
+#include "support/temp_folder.h"
+#include "writers/project_writer.h"
+#include "writers/stage_writer.h"
 
 // Its own names, apart from those of the test files compiled with it.
 namespace stage_play_test {

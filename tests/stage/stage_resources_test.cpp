@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/bmp_bytes.h"
+#include "writers/bmp_bytes.h"
 #include "graphics/builtin_tables.h"
 #include "graphics/display_fixture.h"
 #include "graphics/draw_helpers.h"

@@ -14,10 +14,10 @@
 #include "records/progress_data.h"
 #include "records/stage_data.h"
 #include "records/system_data.h"
-#include "support/flow_writer.h"
+#include "writers/flow_writer.h"
 #include "support/headless_runner.h"
 #include "support/replay_runs.h"
-#include "support/stage_writer.h"
+#include "writers/stage_writer.h"
 
 // Its own names, apart from those of the test files compiled with it.
 namespace stage_series_test {

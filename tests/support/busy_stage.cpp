@@ -7,8 +7,8 @@
 #include "records/flow_records.h"
 #include "records/ed_shot.h"
 #include "records/database.h"
-#include "support/flow_writer.h"
-#include "support/stage_writer.h"
+#include "writers/flow_writer.h"
+#include "writers/stage_writer.h"
 
 namespace t4test {
 

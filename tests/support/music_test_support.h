@@ -3,7 +3,7 @@
 // scratch folder, a report log and a headless mixer.
 #pragma once
 #include "support/file_fixture.h"
-#include "support/midi_bytes.h"
+#include "writers/midi_bytes.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 

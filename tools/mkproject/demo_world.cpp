@@ -14,7 +14,10 @@ constexpr int kSea = 0, kGrass = 1, kForest = 2, kRoad = 5;
 
 void SetCell(cWorldMapData& map, int x, int y, int kind) { map.m_vecCell.At(map.CellIndex(x, y)) = kind; }
 
-void AddStagePoint(cWorldMapData& map, int x, int y, int n, const char* title) {
+// Stage point n (1..3): its mark row, its world flag, its stage file; the
+// last one's clear goes (through the ending, its series' second stage) back
+// to the title.
+void AddStagePoint(cWorldMapData& map, int x, int y, int n, const char* title, const char* file) {
   cWorldNodeData node;
   node.m_nX = x;
   node.m_nY = y;
@@ -24,9 +27,9 @@ void AddStagePoint(cWorldMapData& map, int x, int y, int n, const char* title) {
   e.m_nMarkRow = n - 1;
   e.m_nClearFlag = n;
   e.m_bReplayable = 1;
-  e.m_nAfterClear = kAfterClearNothing;
+  e.m_nAfterClear = n == kStageCount ? kAfterClearTitle : kAfterClearNothing;
   e.m_strTitle = title;
-  e.m_strStageFile = "data\\stg4\\Stage" + std::to_string(n) + ".stg4";
+  e.m_strStageFile = file;
   map.m_vecNode.push_back(node);
 }
 
@@ -55,9 +58,9 @@ bool WriteDemoWorldMap() {
   for (int x = 9; x <= 16; ++x) set(x, 5, kRoad);
   map.m_nStartX = kLeft + 3;
   map.m_nStartY = kTop + 7;
-  AddStagePoint(map, kLeft + 6, kTop + 7, 1, "草原");
-  AddStagePoint(map, kLeft + 9, kTop + 5, 2, "空の道");
-  AddStagePoint(map, kLeft + 14, kTop + 5, 3, "ボスの城");
+  AddStagePoint(map, kLeft + 6, kTop + 7, 1, "草原", "data\\stg4\\Stage1.stg4");
+  AddStagePoint(map, kLeft + 9, kTop + 5, 2, "空の道", "data\\stg4\\Stage2.stg4");
+  AddStagePoint(map, kLeft + 14, kTop + 5, 3, "ボスの城", "data\\stg4\\Stage3-1.stg4");
   return map.SaveToFile("data\\WorldMap.dat");
 }
 

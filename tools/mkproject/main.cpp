@@ -1,9 +1,10 @@
 // tarvamo4-mkproject DIR: writes a small complete game into a new (or
 // empty) folder: default\ with every data file, a world map of three stages
-// and the same stages as the challenge list (demo_*.cpp), the built-in
-// bitmap sheets with the 8-bit palette and the blend tables of all 24 colour
-// sets, generated sounds and music, and a System.ini that starts in a
-// window. The player's first start there offers to copy default\ to data\.
+// and an ending, the same stages against the clock as the challenge list
+// (demo_*.cpp), the pictures on a palette of their own with the 8-bit
+// palette bitmap and the blend tables of all 24 colour sets, generated
+// sounds and music, and a System.ini that starts in a window. The player's
+// first start there offers to copy default\ to data\.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,17 +14,18 @@
 #include <vector>
 
 #include "demo_game.h"
+#include "demo_palette.h"
 #include "platform/files.h"
 #include "records/system_data.h"
-#include "support/project_writer.h"
-#include "support/sheet_writer.h"
+#include "writers/project_writer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // The player's settings: ask for the drawing mode, play in a window at the
-// desktop's depth, synchronise automatically, show the frame rate.
+// desktop's depth, synchronise automatically, no frame-rate overlay
+// (ShowFps=1 shows it).
 constexpr const char* kSystemIni =
     "Direct3D=2\r\n"
     "WindowMode=1\r\n"
@@ -32,7 +34,7 @@ constexpr const char* kSystemIni =
     "D3D_FontCache=0\r\n"
     "DD_FontCache=1\r\n"
     "DD_VideoStretch=0\r\n"
-    "ShowFps=1\r\n"
+    "ShowFps=0\r\n"
     "English=0\r\n"
     "Exit\r\n";
 
@@ -43,14 +45,22 @@ bool IsNonEmptyOrNotAFolder(const fs::path& dir) {
   return !fs::is_empty(dir, ec) || ec;
 }
 
-// The demo's pictures, with the game's name and title menu as System.dat
-// holds them.
-bool WriteDemoPicturesFor(const char* systemData) {
+// The demo's pictures on their palette, with the game's name and title
+// menu as System.dat holds them.
+bool WriteDemoPictures(const char* systemData) {
   cSystemData system;
   if (!system.LoadFromFile(systemData)) return false;
   std::vector<std::string> menu;
   for (int k = 0; k < system.m_vecTitleMenu.Size(); ++k) menu.push_back(system.m_vecTitleMenu.At(k).m_strCaption);
-  return demo::WriteDemoPictures(system.m_strTitle, menu);
+  demo::PictureSet pictures;
+  demo::DrawDemoPictures(pictures, system.m_strTitle, menu);
+  demo::DrawDemoScenery(pictures);
+  std::string error;
+  if (!pictures.Build(&error)) {
+    std::fprintf(stderr, "tarvamo4-mkproject: %s\n", error.c_str());
+    return false;
+  }
+  return pictures.Write();
 }
 
 }  // namespace
@@ -71,14 +81,13 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   const fs::path root = fs::absolute(dir, ec);
-  if (ec || !WriteProject(root.string())) {
+  if (ec || !WriteProjectFiles(root.string())) {
     std::fprintf(stderr, "tarvamo4-mkproject: could not write the project files into '%s'\n", argv[1]);
     return 1;
   }
   fs::current_path(root, ec);
-  bool ok = !ec && demo::WriteDemoSettings() && demo::WriteDemoWorldMap() && demo::WriteDemoStages() &&
-            WriteDemoPicturesFor("data\\System.dat") &&
-            WriteBlendTables(root.string(), 0, 23) &&
+  bool ok = !ec && demo::WriteDemoSettings() && demo::WriteDemoSounds() && demo::WriteDemoWorldMap() &&
+            demo::WriteDemoStages() && WriteDemoPictures("data\\System.dat") &&
             plat::WriteFileAtomic("System.ini", kSystemIni, std::strlen(kSystemIni));
   // The player makes data\ from default\ on its first start.
   if (ok) fs::rename(root / "data", root / "default", ec);

@@ -1,12 +1,14 @@
-#include "support/sheet_writer.h"
+#include "writers/sheet_writer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <unordered_map>
 
+#include "writers/bmp_bytes.h"
 #include "graphics/builtin_tables.h"
-#include "graphics/bmp_bytes.h"
 #include "platform/text.h"
 
 namespace fs = std::filesystem;
@@ -65,14 +67,6 @@ void DrawIndex(std::vector<std::vector<uint32_t>>& rows, int x0, int y0, int cw,
   }
 }
 
-std::vector<uint32_t> SheetPalette() {
-  std::vector<uint32_t> pal(256);
-  pal[0] = kSheetKey;
-  for (uint32_t i = 1; i < 255; ++i) pal[i] = Hash24(i);
-  pal[255] = kSheetInk;
-  return pal;
-}
-
 bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
@@ -110,27 +104,9 @@ std::vector<uint8_t> BuildSheet(const BuiltInSheet& s, int bpp) {
   return bmptest::Build(spec);
 }
 
-// The palette picture: 16 x 24 pixels, rows 0-7 in entry 0 (its top-left
-// pixel gives the transparent colour), then the 16 x 16 grid with entry i at
-// (i % 16, 8 + i / 16), where the displays without a hardware palette read
-// the colours.
-std::vector<uint8_t> BuildPaletteFile() {
-  bmptest::Spec spec;
-  spec.width = 16;
-  spec.height = 24;
-  spec.bitCount = 8;
-  spec.palette = SheetPalette();
-  for (uint32_t y = 0; y < 24; ++y) {
-    spec.rows.emplace_back();
-    for (uint32_t x = 0; x < 16; ++x) spec.rows.back().push_back(y < 8 ? 0 : (y - 8) * 16 + x);
-  }
-  return bmptest::Build(spec);
-}
-
-// The sheet palette as colour set n shows it: sets 0-11 turn rows 1-12
-// (entries 16-207) by n rows, sets 12-23 fill them with row n - 11.
-std::vector<uint32_t> ColourSetPalette(int n) {
-  std::vector<uint32_t> pal = SheetPalette();
+// The palette as colour set n shows it: sets 0-11 turn rows 1-12 (entries
+// 16-207) by n rows, sets 12-23 fill them with row n - 11.
+std::vector<uint32_t> ColourSetPalette(std::vector<uint32_t> pal, int n) {
   if (n < 12) {
     std::rotate(pal.begin() + 16, pal.begin() + 16 + n * 16, pal.begin() + 208);
   } else {
@@ -141,29 +117,65 @@ std::vector<uint32_t> ColourSetPalette(int n) {
   return pal;
 }
 
-std::vector<uint8_t> BuildBlendTable(int n) {
-  const std::vector<uint32_t> pal = ColourSetPalette(n);
-  auto channel = [](uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+// The colours a blend may land on: entries 1-254 (entry 0 is the
+// transparent colour and 255 the ink), each distinct colour once.
+std::vector<uint32_t> BlendColours(const std::vector<uint32_t>& pal) {
+  std::vector<uint32_t> colours(pal.begin() + 1, pal.begin() + 255);
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  return colours;
+}
+
+int Channel(uint32_t c, int k) { return static_cast<int>(c >> (16 - 8 * k) & 0xFF); }
+
+// The colours of `colours` nearest to `mean`, all of them when several are
+// as near: which one a table takes depends on the entries that hold them.
+std::vector<uint32_t> Nearest(const std::vector<uint32_t>& colours, uint32_t mean) {
+  std::vector<uint32_t> ties;
+  int bestDistance = 1 << 30;
+  for (uint32_t c : colours) {
+    int d = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int diff = Channel(c, k) - Channel(mean, k);
+      d += diff * diff;
+    }
+    if (d < bestDistance) {
+      bestDistance = d;
+      ties.clear();
+    }
+    if (d == bestDistance) ties.push_back(c);
+  }
+  return ties;
+}
+
+// The nearest colours of each mean met so far, per set of colours to land
+// on. The 24 colour sets mostly share them: sets 0-11 only move entries
+// around, so a search over 254 entries for each of 65536 pairs in each set
+// would mostly repeat itself.
+using NearestCache = std::map<std::vector<uint32_t>, std::unordered_map<uint32_t, std::vector<uint32_t>>>;
+
+// Entry under x 256 + over holds the first entry (from 1) of the colour set
+// nearest to the mean of the two colours.
+std::vector<uint8_t> BuildBlendTable(const std::vector<uint32_t>& palette, int n, NearestCache& cache) {
+  const std::vector<uint32_t> pal = ColourSetPalette(palette, n);
+  std::unordered_map<uint32_t, uint8_t> first;
+  for (int i = 254; i >= 1; --i) first[pal[static_cast<size_t>(i)]] = static_cast<uint8_t>(i);
+  const std::vector<uint32_t> colours = BlendColours(pal);
+  auto& nearest = cache[colours];
   std::vector<uint8_t> table(65536);
+  // The mean of two colours does not depend on their order.
   for (int under = 0; under < 256; ++under) {
-    for (int over = 0; over < 256; ++over) {
-      int mean[3];
+    for (int over = under; over < 256; ++over) {
+      uint32_t mean = 0;
       for (int k = 0; k < 3; ++k)
-        mean[k] = (channel(pal[static_cast<size_t>(under)], 16 - 8 * k) + channel(pal[static_cast<size_t>(over)], 16 - 8 * k)) / 2;
-      int best = 0, bestDistance = 1 << 30;
-      // Entry 0 is the transparent colour and 255 the ink: never a blend.
-      for (int i = 1; i < 255; ++i) {
-        int d = 0;
-        for (int k = 0; k < 3; ++k) {
-          const int diff = channel(pal[static_cast<size_t>(i)], 16 - 8 * k) - mean[k];
-          d += diff * diff;
-        }
-        if (d < bestDistance) {
-          bestDistance = d;
-          best = i;
-        }
-      }
-      table[static_cast<size_t>(under * 256 + over)] = static_cast<uint8_t>(best);
+        mean |= static_cast<uint32_t>((Channel(pal[static_cast<size_t>(under)], k) + Channel(pal[static_cast<size_t>(over)], k)) / 2)
+                << (16 - 8 * k);
+      auto found = nearest.find(mean);
+      if (found == nearest.end()) found = nearest.emplace(mean, Nearest(colours, mean)).first;
+      uint8_t best = 255;
+      for (uint32_t c : found->second) best = std::min(best, first.at(c));
+      table[static_cast<size_t>(under * 256 + over)] = best;
+      table[static_cast<size_t>(over * 256 + under)] = best;
     }
   }
   return table;
@@ -171,14 +183,41 @@ std::vector<uint8_t> BuildBlendTable(int n) {
 
 }  // namespace
 
-bool WriteBlendTables(const std::string& root, int first, int last) {
-  bool ok = true;
-  for (int n = std::max(first, 0); n <= std::min(last, 23); ++n) {
+std::vector<uint32_t> SheetPalette() {
+  std::vector<uint32_t> pal(256);
+  pal[0] = kSheetKey;
+  for (uint32_t i = 1; i < 255; ++i) pal[i] = Hash24(i);
+  pal[255] = kSheetInk;
+  return pal;
+}
+
+std::vector<uint8_t> PaletteBitmap(const std::vector<uint32_t>& palette) {
+  bmptest::Spec spec;
+  spec.width = 16;
+  spec.height = 24;
+  spec.bitCount = 8;
+  spec.palette = palette;
+  spec.palette.resize(256);
+  for (uint32_t y = 0; y < 24; ++y) {
+    spec.rows.emplace_back();
+    for (uint32_t x = 0; x < 16; ++x) spec.rows.back().push_back(y < 8 ? 0 : (y - 8) * 16 + x);
+  }
+  return bmptest::Build(spec);
+}
+
+bool WriteBlendTables(const std::string& root, int first, int last, const std::vector<uint32_t>& palette) {
+  bool ok = palette.size() == 256;
+  NearestCache cache;
+  for (int n = std::max(first, 0); ok && n <= std::min(last, 23); ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "bmp\\hbt\\hbt%02d.dat", n);
-    ok = WriteFile(OsPath(root, name), BuildBlendTable(n)) && ok;
+    ok = WriteFile(OsPath(root, name), BuildBlendTable(palette, n, cache));
   }
   return ok;
+}
+
+bool WriteBlendTables(const std::string& root, int first, int last) {
+  return WriteBlendTables(root, first, last, SheetPalette());
 }
 
 uint32_t SheetCellColor(int index) { return Hash24(1u + static_cast<uint32_t>(index)); }
@@ -201,7 +240,7 @@ const std::vector<BuiltInSheet>& BuiltInSheets() {
 }
 
 bool WriteBuiltInSheets(const std::string& root, int bpp) {
-  bool ok = WriteFile(OsPath(root, "bmp\\plt\\Palette.bmp"), BuildPaletteFile());
+  bool ok = WriteFile(OsPath(root, "bmp\\plt\\Palette.bmp"), PaletteBitmap(SheetPalette()));
   for (const BuiltInSheet& s : BuiltInSheets()) ok = WriteFile(OsPath(root, s.file), BuildSheet(s, bpp)) && ok;
   return ok;
 }

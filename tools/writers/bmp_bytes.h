@@ -1,4 +1,5 @@
-// Bitmap files built byte by byte, independently of the reader under test.
+// Bitmap files built byte by byte, independently of the program's reader (for
+// the tests of that reader, the generated sheets and the demo's pictures).
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "records/chara_data.h"
 #include "records/cond_list.h"
 #include "records/ed_move.h"
-#include "records/flow_records.h"
 #include "records/ed_shot.h"
-#include "records/chara_data.h"
+#include "records/flow_records.h"
 
 namespace t4test {
 

@@ -1,4 +1,4 @@
-#include "support/stage_writer.h"
+#include "writers/stage_writer.h"
 
 cStageData MakeTestStage(int w, int h, const char* name) {
   cStageData stage;

@@ -1,4 +1,4 @@
-#include "support/project_writer_system.h"
+#include "writers/project_writer_system.h"
 
 #include "records/option_data.h"
 #include "records/system_data.h"
