@@ -129,24 +129,30 @@ std::string TempDir(const char* tag) {
 // The projects made for this run, removed at the end.
 std::string g_stressDir, g_defaultDir;
 
-// The stress stage in a test project.
+// The stress stage (data\stg4\Stress.stg4_778) in a new test project in
+// folder d. tools/cross-check.sh plays it on each machine.
+bool WriteStressProject(const std::string& d) {
+  if (!WriteProject(d) || !t4test::WriteBusyEffect(d)) return false;
+  t4test::BusyStageSpec spec;
+  spec.width = 20;  // one screen: every chara is active
+  spec.height = 15;
+  spec.fullBlockMap = true;
+  spec.backgrounds = 8;
+  spec.walkers = 120;
+  spec.flyers = 44;
+  spec.shooters = 26;
+  spec.shotsPerVolley = 1;
+  spec.effectCharas = 6;
+  spec.messageCharas = 4;
+  cStageData stage = t4test::MakeBusyStage(spec, "Stress");
+  return WriteStage(d + "/data/stg4/Stress.stg4_778", stage);
+}
+
+// The stress project of this run.
 const std::string& StressProject() {
   static const std::string dir = [] {
     std::string d = TempDir("stress");
-    if (!WriteProject(d) || !t4test::WriteBusyEffect(d)) std::abort();
-    t4test::BusyStageSpec spec;
-    spec.width = 20;  // one screen: every chara is active
-    spec.height = 15;
-    spec.fullBlockMap = true;
-    spec.backgrounds = 8;
-    spec.walkers = 120;
-    spec.flyers = 44;
-    spec.shooters = 26;
-    spec.shotsPerVolley = 1;
-    spec.effectCharas = 6;
-    spec.messageCharas = 4;
-    cStageData stage = t4test::MakeBusyStage(spec, "Stress");
-    if (!WriteStage(d + "/data/stg4/Stress.stg4_778", stage)) std::abort();
+    if (!WriteStressProject(d)) std::abort();
     g_stressDir = d;
     return d;
   }();
@@ -328,6 +334,11 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--write-stress-project") {
+    if (WriteStressProject(argv[2])) return 0;
+    std::fprintf(stderr, "t4_stage_benchmarks: could not write the stress project into '%s'\n", argv[2]);
+    return 1;
+  }
   RegisterAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -2,7 +2,7 @@
 # Installs every Debian package the project builds, runs and tests with.
 set -euo pipefail
 pkgs=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache lld pkg-config
   libsdl2-dev
   libfreetype-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libfluidsynth-dev timgm6mb-soundfont sound-icons
@@ -11,7 +11,8 @@ pkgs=(
   libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   netpbm
-  xvfb xauth openbox
+  xvfb xauth openbox libxtst6
+  qemu-user
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -15,19 +15,21 @@ constexpr int kPointerX = 181, kPointerY = 198;
 
 sDialogResource MakeResource() {
   sDialogResource r{kBootDialogId, 222, 171, "", {}};
-  // Start lies under the point (181, 198) of the dialog window, where the
-  // start-up puts the pointer. The note has room for a second line should
-  // its text not fit on one.
+  // The title picture spans the dialog between its margins; below it the
+  // drawing mode on the left and the two buttons on the right, Start under
+  // the point (181, 198) of the dialog window, where the start-up puts the
+  // pointer. The note has room for a second line should its text not fit
+  // on one.
   r.items = {
       {eItemKind::Picture, kBootPictureId, 7, 7, 208, 70, "", false, &ProgramTitleBitmap()},
-      {eItemKind::DefButton, kBootStartId, 113, 104, 50, 14, "ゲーム開始", false},
-      {eItemKind::Button, kBootCancelId, 166, 104, 50, 14, "ゲーム中止", false},
-      {eItemKind::Group, kBootModeGroupId, 7, 82, 100, 40, "描画モード", false},
-      {eItemKind::Radio, kBootDirect3DId, 17, 94, 80, 10, "Direct3D", true},
-      {eItemKind::Radio, kBootDirectDrawId, 17, 106, 80, 10, "DirectDraw", false},
-      {eItemKind::Static, kBootNoteId, 7, 128, 208, 18,
+      {eItemKind::DefButton, kBootStartId, 90, 106, 60, 16, "ゲーム開始", false},
+      {eItemKind::Button, kBootCancelId, 155, 106, 60, 16, "ゲーム中止", false},
+      {eItemKind::Group, kBootModeGroupId, 7, 81, 78, 41, "描画モード", false},
+      {eItemKind::Radio, kBootDirect3DId, 15, 94, 66, 10, "Direct3D", true},
+      {eItemKind::Radio, kBootDirectDrawId, 15, 107, 66, 10, "DirectDraw", false},
+      {eItemKind::Static, kBootNoteId, 7, 129, 208, 18,
        "詳細な設定は環境設定ファイル「System.ini」で行って下さい。", false},
-      {eItemKind::CheckBox, kBootNoAskId, 7, 148, 208, 10, "次回からこのダイアログを表示しない", true},
+      {eItemKind::CheckBox, kBootNoAskId, 7, 152, 208, 10, "次回からこのダイアログを表示しない", true},
   };
   return r;
 }

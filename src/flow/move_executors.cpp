@@ -19,6 +19,7 @@
 #include "objects/chara_base.h"
 #include "objects/hero.h"
 #include "objects/move_toward.h"
+#include "platform/maths.h"
 #include "platform/numeric.h"
 #include "records/system_data.h"
 #include "services/input.h"
@@ -217,8 +218,8 @@ void cCharaBase::DirAngleToVelocity(cCmdState& state, int dir) const {
   }
   const double s = state.m_dSpeed;
   const double a = (state.m_nAngle + base) * kDegToRad;
-  state.m_dVX = -std::cos(a) * s;
-  state.m_dVY = IsFlying(*this) ? -std::sin(a) * s : 0.0;
+  state.m_dVX = -plat::Cos(a) * s;
+  state.m_dVY = IsFlying(*this) ? -plat::Sin(a) * s : 0.0;
   if (!m_Data.m_bFixedDirection) state.m_nFacingReq = FacingRequestOfDir(dir);
 }
 
@@ -441,14 +442,14 @@ int ExecChargeMove(cCharaBase* chara, cCmdState* state) {
         const double s = state->m_dSpeed;
         int a;
         if (!g_SystemData.m_bCompat728) {
-          a = static_cast<int16_t>(TruncToInt(std::atan2(state->m_dVY, state->m_dVX) * kRadToDeg + 180)) +
+          a = static_cast<int16_t>(TruncToInt(plat::Atan2(state->m_dVY, state->m_dVX) * kRadToDeg + 180)) +
               state->m_nAngle;
-          state->m_dVX = -std::cos(a * kDegToRad) * s;
-          if (flying) state->m_dVY = -std::sin(a * kDegToRad) * s;
+          state->m_dVX = -plat::Cos(a * kDegToRad) * s;
+          if (flying) state->m_dVY = -plat::Sin(a * kDegToRad) * s;
         } else {
-          a = TruncToInt(std::atan2(state->m_dVX, state->m_dVY) * kRadToDeg + 90) + state->m_nAngle;
-          state->m_dVX = std::cos(a * kDegToRad) * s;
-          if (flying) state->m_dVY = -std::sin(a * kDegToRad) * s;
+          a = TruncToInt(plat::Atan2(state->m_dVX, state->m_dVY) * kRadToDeg + 90) + state->m_nAngle;
+          state->m_dVX = plat::Cos(a * kDegToRad) * s;
+          if (flying) state->m_dVY = -plat::Sin(a * kDegToRad) * s;
         }
       }
     }

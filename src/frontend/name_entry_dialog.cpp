@@ -20,8 +20,9 @@ constexpr int kDialogY = 220;
 constexpr int kPointerX = 80;
 constexpr int kPointerY = 65;
 
+// A popup with a modal frame and no caption bar.
 sDialogResource MakeResource() {
-  sDialogResource r{kNameDialogId, 110, 65, "", {}};
+  sDialogResource r{kNameDialogId, 110, 65, "", {}, false};
   r.items = {
       {eItemKind::Static, kNamePictureId, 7, 7, 20, 21, "", false},
       {eItemKind::Static, kNameLabelId, 15, 15, 56, 16, "登録名(3文字まで)", false},

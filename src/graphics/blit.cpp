@@ -1,7 +1,5 @@
 #include "graphics/blit.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -9,6 +7,7 @@
 #include "graphics/batch.h"
 #include "graphics/color.h"
 #include "graphics/display.h"
+#include "graphics/pixel_rows.h"
 #include "platform/numeric.h"
 #include "services/log.h"
 
@@ -172,51 +171,7 @@ inline void GatherRow(T* __restrict d, const T* __restrict s, const int* __restr
 template <PixelFormat S, PixelFormat D>
 constexpr bool kStoredAsIs = S == D || (S == PixelFormat::A8R8G8B8 && D == PixelFormat::X8R8G8B8);
 
-// The AND of n texels of 2 or 4 bytes, sixty-four bytes a step; with `d`
-// the texels are also copied there (repacked into R5G6B5 with `repack`).
-template <typename T, bool Copy, bool Repack>
-uint32_t AndOfRow(T* __restrict d, const T* __restrict s, int n) {
-  constexpr int kLanes = 16 / sizeof(T);
-  __m128i all = _mm_set1_epi32(-1);
-  int i = 0;
-  auto put = [&](int at, __m128i p) {
-    if constexpr (Copy) {
-      if constexpr (Repack) p = Repack565x8(p);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), p);
-    }
-  };
-  for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + kLanes));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 2 * kLanes));
-    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 3 * kLanes));
-    put(i, a);
-    put(i + kLanes, b);
-    put(i + 2 * kLanes, c);
-    put(i + 3 * kLanes, e);
-    all = _mm_and_si128(all, _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, e)));
-  }
-  for (; i + kLanes <= n; i += kLanes) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    put(i, a);
-    all = _mm_and_si128(all, a);
-  }
-  alignas(16) uint32_t lanes[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), all);
-  uint32_t r = lanes[0] & lanes[1] & lanes[2] & lanes[3];
-  if constexpr (sizeof(T) == 2) r &= r >> 16;
-  const Repack565* table = Repack ? &Repack565Table() : nullptr;
-  for (; i < n; ++i) {
-    if constexpr (Copy) {
-      if constexpr (Repack)
-        d[i] = static_cast<T>(table->r[(s[i] >> 10) & 31] | table->g[(s[i] >> 5) & 31] | table->b[s[i] & 31]);
-      else
-        d[i] = s[i];
-    }
-    r &= s[i];
-  }
-  return r;
-}
+using pixel_rows::native::AndOfRow;
 
 // True when no texel of row y of `b` is transparent: by alpha, or for
 // `directDraw` by being the colour key `key`.
@@ -314,20 +269,9 @@ void PlainSpan(typename Fmt<D>::T* __restrict d, const typename Fmt<S>::T* __res
     }
   }
   if constexpr (S == PixelFormat::A1R5G5B5 && (D == PixelFormat::A1R5G5B5 || D == PixelFormat::R5G6B5)) {
-    // One alpha bit: every texel is either transparent or opaque; the bit
-    // shifted across its word is the mask of the texels to copy (repacked
-    // by the device's rule eight at a time for R5G6B5).
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-      __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-      const __m128i opaque = _mm_srai_epi16(p, 15);
-      if constexpr (D == PixelFormat::R5G6B5) p = Repack565x8(p);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                       _mm_or_si128(_mm_and_si128(opaque, p), _mm_andnot_si128(opaque, was)));
-    }
-    for (; i < n; ++i)
-      if (s[i] & 0x8000) d[i] = OpaqueTexel<S, D>(s[i], repack);
+    // One alpha bit: every texel is either transparent or opaque (repacked
+    // by the device's rule for R5G6B5).
+    pixel_rows::native::OneBitAlphaRow<D == PixelFormat::R5G6B5>(d, s, n);
   } else if constexpr (S == PixelFormat::A1R5G5B5) {
     // One alpha bit: every texel is either transparent or opaque.
 #pragma GCC ivdep
@@ -569,38 +513,6 @@ void SoftwareCopy(PixelBuffer& dst, int x, int y, int w, int h, const PixelBuffe
 
 // ---- DirectDraw copies on surfaces of the display format -------------------
 
-// One same-size keyed row of distinct surfaces, sixteen bytes at a time:
-// key pixels keep what is there, the others are copied. (Written out with
-// SSE2 because the compiler turns the plain loop into conditional stores,
-// which it does not vectorise.)
-template <typename T>
-inline void KeyedRow(T* d, const T* s, int n, T k) {
-  constexpr int kLanes = 16 / sizeof(T);
-  int i = 0;
-  __m128i key;
-  if constexpr (sizeof(T) == 1)
-    key = _mm_set1_epi8(static_cast<char>(k));
-  else if constexpr (sizeof(T) == 2)
-    key = _mm_set1_epi16(static_cast<short>(k));
-  else
-    key = _mm_set1_epi32(static_cast<int>(k));
-  for (; i + kLanes <= n; i += kLanes) {
-    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    __m128i isKey;
-    if constexpr (sizeof(T) == 1)
-      isKey = _mm_cmpeq_epi8(p, key);
-    else if constexpr (sizeof(T) == 2)
-      isKey = _mm_cmpeq_epi16(p, key);
-    else
-      isKey = _mm_cmpeq_epi32(p, key);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                     _mm_or_si128(_mm_and_si128(isKey, was), _mm_andnot_si128(isKey, p)));
-  }
-  for (; i < n; ++i)
-    if (s[i] != k) d[i] = s[i];
-}
-
 template <typename T, bool Keyed>
 void DirectDrawCopy(PixelBuffer& dst, int x, int y, int w, int h, const PixelBuffer& src, int sx, int sy, int sw,
                     int sh, uint32_t key) {
@@ -619,7 +531,7 @@ void DirectDrawCopy(PixelBuffer& dst, int x, int y, int w, int h, const PixelBuf
     if (sameSize) {
       if constexpr (Keyed) {
         if (!overlapping) {
-          KeyedRow<T>(drow, srow, w, k);
+          pixel_rows::native::KeyedRow<T>(drow, srow, w, k);
         } else {
           for (int i = 0; i < w; ++i)
             if (srow[i] != k) drow[i] = srow[i];

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <emmintrin.h>
 
 #include "graphics/batch.h"
 #include "graphics/blit.h"
 #include "graphics/color.h"
+#include "graphics/pixel_rows.h"
 #include "platform/numeric.h"
 
 using plat::TruncToInt;
@@ -212,28 +212,19 @@ class LensKernel {
       };
       const long long bIn = std::min(bHi, inside);
       long long b = bLo;
-      // Two offsets at a time: the packed square root, division and
-      // truncation round exactly as the scalar ones (out-of-range results
-      // are INT_MIN in both).
-      const __m128d half = _mm_set1_pd(0.5), num = _mm_set1_pd(av);
+      // Two offsets at a time (packed where the processor has it).
       for (; b + 1 <= bIn; b += 2) {
-        const __m128d z = _mm_sqrt_pd(_mm_set_pd(static_cast<double>(depth2 - (b + 1) * (b + 1)),
-                                                 static_cast<double>(depth2 - b * b)));
-        if (_mm_movemask_pd(_mm_cmpeq_pd(z, _mm_setzero_pd())) != 0) {
+        pixel_rows::LensPoint q[2];
+        if (!pixel_rows::native::LensPair(static_cast<double>(depth2 - b * b),
+                                          static_cast<double>(depth2 - (b + 1) * (b + 1)),
+                                          static_cast<double>(b) * g_.v, static_cast<double>(b + 1) * g_.v, av,
+                                          q)) {
           scalar(b);
           scalar(b + 1);
           continue;
         }
-        const __m128d qb = _mm_div_pd(
-            _mm_set_pd(static_cast<double>(b + 1) * g_.v, static_cast<double>(b) * g_.v), z);
-        const __m128d qa = _mm_div_pd(num, z);
-        alignas(16) int32_t cP[4], cM[4], rP[4], rM[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(cP), _mm_cvttpd_epi32(_mm_add_pd(qb, half)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(cM), _mm_cvttpd_epi32(_mm_sub_pd(half, qb)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(rP), _mm_cvttpd_epi32(_mm_add_pd(qa, half)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(rM), _mm_cvttpd_epi32(_mm_sub_pd(half, qa)));
-        points(b, cP[0], cM[0], rP[0], rM[0]);
-        points(b + 1, cP[1], cM[1], rP[1], rM[1]);
+        points(b, q[0].cP, q[0].cM, q[0].rP, q[0].rM);
+        points(b + 1, q[1].cP, q[1].cM, q[1].rP, q[1].rM);
       }
       if (b <= bIn) scalar(b);
       // Beyond the circle (the whole square only): cleared.

@@ -1,5 +1,7 @@
 #include "graphics/color.h"
 
+#include "graphics/pixel_rows.h"
+
 uint32_t PackScaled(const COLORBITS& bits, uint32_t r, uint32_t g, uint32_t b) {
   return ScaleToField(r, bits.nMaskR) << bits.nShiftR | ScaleToField(g, bits.nMaskG) << bits.nShiftG |
          ScaleToField(b, bits.nMaskB) << bits.nShiftB;
@@ -77,11 +79,4 @@ const Repack565& Repack565Table() {
   return table;
 }
 
-void Repack565Row(uint16_t* dst, const uint16_t* src, int n) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                     Repack565x8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i))));
-  const Repack565& t = Repack565Table();
-  for (; i < n; ++i) dst[i] = static_cast<uint16_t>(t.r[(src[i] >> 10) & 31] | t.g[(src[i] >> 5) & 31] | t.b[src[i] & 31]);
-}
+void Repack565Row(uint16_t* dst, const uint16_t* src, int n) { pixel_rows::native::Repack565Row(dst, src, n); }

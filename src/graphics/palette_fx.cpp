@@ -8,6 +8,7 @@
 #include "graphics/blit.h"
 #include "graphics/color.h"
 #include "graphics/display.h"
+#include "platform/maths.h"
 #include "platform/numeric.h"
 #include "services/log.h"
 
@@ -32,8 +33,8 @@ FadeAngles g_fade;
 
 // Visibility of the picture at an angle: 256 x sin for the DirectDraw
 // blends, 255 x sin for the Direct3D quad's opacity (255 minus it).
-int FactorOf(double angle) { return plat::TruncToInt(256.0 * std::sin(angle * kDegToRad)); }
-int QuadAlphaOf(double angle) { return 255 - plat::TruncToInt(255.0 * std::sin(angle * kDegToRad)); }
+int FactorOf(double angle) { return plat::TruncToInt(256.0 * plat::Sin(angle * kDegToRad)); }
+int QuadAlphaOf(double angle) { return 255 - plat::TruncToInt(255.0 * plat::Sin(angle * kDegToRad)); }
 
 // Direct3D: the black quad over the whole back buffer. False when the scene
 // or a render target cannot be set, so that the step is tried again.

@@ -6,6 +6,7 @@
 #include "graphics/batch.h"
 #include "graphics/blit.h"
 #include "graphics/display.h"
+#include "platform/maths.h"
 #include "platform/numeric.h"
 
 namespace {
@@ -66,7 +67,7 @@ void DDWaveBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, int waves, double
     };
     for (long long start = 0; start < count; start += band) {
       sum += step;
-      const int offset = plat::TruncToInt(amplitude * std::sin((phase + sum) * waves * kDegToRad));
+      const int offset = plat::TruncToInt(amplitude * plat::Sin((phase + sum) * waves * kDegToRad));
       const int len = static_cast<int>(std::min<long long>(band, count - start));
       const int at = static_cast<int>(start);
       if (join && runLen > 0 && offset == runOffset) {

@@ -7,6 +7,7 @@
 #include "graphics/blit.h"
 #include "graphics/color.h"
 #include "graphics/display.h"
+#include "platform/maths.h"
 #include "platform/numeric.h"
 
 using plat::TruncToInt;
@@ -117,8 +118,8 @@ bool LockedPath(DDSURFACEDATA* dst, int x, int y, int w, int h, int cx, int cy, 
   // The inverse turn negates the angle as a double: negating INT_MIN as an
   // int would overflow.
   const double inverse = -static_cast<double>(angle) * kRotateDegToRad;
-  const Turn t{x, y, w, h, cx, cy, sx, sy, TruncToInt(std::cos(radians) * 1024), TruncToInt(std::sin(radians) * 1024),
-               TruncToInt(std::sin(inverse) * 1024)};
+  const Turn t{x, y, w, h, cx, cy, sx, sy, TruncToInt(plat::Cos(radians) * 1024), TruncToInt(plat::Sin(radians) * 1024),
+               TruncToInt(plat::Sin(inverse) * 1024)};
   const View d = ViewOf(dl), s = ViewOf(sl);
   const int bytes = g_nBpp / 8;
   if (w > 0 && h > 0 && dl.m_nBytes == bytes && sl.m_nBytes == bytes) {
@@ -178,7 +179,7 @@ void RotatedQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, int cx, int cy,
   PixelBuffer* tex = src->lpDT ? src->lpDT->lpTexture : nullptr;
   if (!d || !tex || d->Empty() || tex->Empty() || w <= 0 || h <= 0 || msw == 0 || msh == 0) return;
   const double radians = angle * kRotateDegToRad;
-  const float s = static_cast<float>(std::sin(radians)), c = static_cast<float>(std::cos(radians));
+  const float s = static_cast<float>(plat::Sin(radians)), c = static_cast<float>(plat::Cos(radians));
   auto vx = [&](int px, int py) {
     return static_cast<float>(x - 0.5 + (cx - (w >> 1)) + c * (px - cx) - s * (py - cy));
   };

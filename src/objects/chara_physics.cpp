@@ -8,6 +8,7 @@
 
 #include "objects/chara_base.h"
 #include "objects/shot.h"
+#include "platform/maths.h"
 #include "platform/numeric.h"
 #include "records/kinds.h"
 #include "stage/block_cell.h"
@@ -260,7 +261,7 @@ void cCharaBase::DecayForcedVY() { DecayTowardZero(m_dForcedVY); }
 double WaveStep(int amplitude, int frequency, double& angle, double step, double phase) {
   const double n = StageSubSteps();
   const double h = frequency * 0.017453292519943295;
-  const double v = h * std::cos(h * (angle / n + phase)) * amplitude / n;
+  const double v = h * plat::Cos(h * (angle / n + phase)) * amplitude / n;
   angle += step;
   if (angle >= 360 * n) angle -= 360 * n;
   return v;
@@ -269,7 +270,7 @@ double WaveStep(int amplitude, int frequency, double& angle, double step, double
 double WaveStep2(int amplitude, int frequency, double& angle, double step, double phase) {
   const double n = StageSubSteps();
   const double h = frequency * 0.017453292519943295;
-  const double a = -(h * std::sin(h * (angle / n + phase)) * (h / n) * amplitude) / n;
+  const double a = -(h * plat::Sin(h * (angle / n + phase)) * (h / n) * amplitude) / n;
   angle += step;
   if (angle >= 360 * n) angle -= 360 * n;
   return a;

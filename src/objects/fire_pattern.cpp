@@ -14,6 +14,7 @@
 #include "objects/item.h"
 #include "objects/move_toward.h"
 #include "objects/shot.h"
+#include "platform/maths.h"
 #include "platform/numeric.h"
 #include "records/palette_data.h"
 #include "records/stage_data.h"
@@ -87,8 +88,8 @@ int SignY(int dir) { return dir == kMoveDirUpLeft || dir == kMoveDirUpRight ? -1
 
 void VelocityOfAngle(SHOTLAUNCH& l, double degrees) {
   const double a = degrees * kDegToRad;
-  l.dVX = -l.dSpeed * std::cos(a);
-  l.dVY = -l.dSpeed * std::sin(a);
+  l.dVX = -l.dSpeed * plat::Cos(a);
+  l.dVY = -l.dSpeed * plat::Sin(a);
 }
 
 // The velocity straight along a direction; the diagonals share the speed
@@ -146,8 +147,8 @@ void PlaceOnRim(const cCharaBase& shooter, double theta, SHOTLAUNCH& l) {
   const double t = k * (W - W / 2 + w / 2);
   const double phi = (theta + 225) * kDegToRad;
   const double vx = ViewLeft(), vy = ViewTop();
-  l.nBaseX = TruncToInt(shooter.m_rcScreen.left + W / 2 + vx + r * std::sin(phi) + t * std::cos(phi) - w / 2);
-  l.nBaseY = TruncToInt(shooter.m_rcScreen.top + H / 2 + vy + t * std::sin(phi) - r * std::cos(phi) - h / 2);
+  l.nBaseX = TruncToInt(shooter.m_rcScreen.left + W / 2 + vx + r * plat::Sin(phi) + t * plat::Cos(phi) - w / 2);
+  l.nBaseY = TruncToInt(shooter.m_rcScreen.top + H / 2 + vy + t * plat::Sin(phi) - r * plat::Cos(phi) - h / 2);
 }
 
 // Turns a row of n around the base point so that it lies across `theta`.
@@ -155,7 +156,7 @@ void TurnRow(double theta, int n, const cEdShot& s, SHOTLAUNCH& l) {
   const int S = s.m_anFormation[0] * 16, half = s.m_anFormation[0] * 8;
   const int w = l.nW, h = l.nH;
   const double a = theta * kDegToRad;
-  const double sn = std::sin(a), cs = std::cos(a);
+  const double sn = plat::Sin(a), cs = plat::Cos(a);
   if ((sn >= 0) == (cs >= 0)) {
     l.nBaseX = TruncToInt(l.nBaseX - sn * (half + w / 2) * (n - 1));
     l.nStepX = TruncToInt(sn * (S + w));
@@ -308,7 +309,7 @@ int GetAimAngle(int x, int y, cCharaBase* shooter, const cEdShot& s, SHOTLAUNCH&
   const bool scrolling = ax.ScrollsByItself() || ay.ScrollsByItself();
   if (!scrolling || s.m_bRideScroll || !aimed->m_bScrollLock) {
     const double cx = AimX(*aimed) + vx, cy = AimY(*aimed) + vy;
-    return TruncToInt(std::atan2(cy - y, cx - x) * kRadToDeg + 180 + 0.5);
+    return TruncToInt(plat::Atan2(cy - y, cx - x) * kRadToDeg + 180 + 0.5);
   }
   // The course a shot that does not ride the scroll must take to meet a
   // chara that does. The shot itself would be the mover, but one that does
@@ -319,7 +320,7 @@ int GetAimAngle(int x, int y, cCharaBase* shooter, const cEdShot& s, SHOTLAUNCH&
   int dir = 0;
   ComputeMoveVelocity(vX, vY, dir, nullptr, x - vx, y - vy, AimX(*aimed), AimY(*aimed), speed, 0, 1, 0);
   launch.dSpeed = std::sqrt(vX * vX + vY * vY) * n;
-  return TruncToInt(std::atan2(vY, vX) * kRadToDeg + 180);
+  return TruncToInt(plat::Atan2(vY, vX) * kRadToDeg + 180);
 }
 
 void FireStraightA(cGameScene* shots, cCharaBase* shooter, cCmdState* state, const cEdShot& s, SHOTLAUNCH& l) {
@@ -545,8 +546,8 @@ void FireSurround(cGameScene* shots, cCharaBase* shooter, cCmdState* state, cons
   for (int k = 0; k < n; ++k) {
     const double theta = first + k * 360.0 / n;
     const double a = theta * kDegToRad;
-    l.nX = l.nBaseX + TruncToInt(r * std::cos(a) + 0.5);
-    l.nY = l.nBaseY + TruncToInt(r * std::sin(a) + 0.5);
+    l.nX = l.nBaseX + TruncToInt(r * plat::Cos(a) + 0.5);
+    l.nY = l.nBaseY + TruncToInt(r * plat::Sin(a) + 0.5);
     VelocityOfAngle(l, theta);
     SpawnPatternObject(shots, l, shooter, state, s);
   }

@@ -11,6 +11,7 @@
 #include "objects/hero.h"
 #include "objects/move_toward.h"
 #include "objects/sprite_source.h"
+#include "platform/maths.h"
 #include "platform/numeric.h"
 #include "records/database.h"
 #include "records/effect_data.h"
@@ -504,11 +505,11 @@ void cShot::TrajWave() {
     // A wave without speed never advances: it starts at phase 0.
     m_dWavePhase = speed != 0 ? StageSubSteps() * f / speed : 0.0;
     const double w = WaveStep(amplitude, speed, m_dWavePhase, 1, 0);
-    double angle = std::atan2(m_dOwnVY, m_dOwnVX);
+    double angle = plat::Atan2(m_dOwnVY, m_dOwnVX);
     if (angle < 0) angle += 2 * kPi;
     const double across = angle - kPi / 2;
-    m_dWaveDirX = std::cos(across);
-    m_dWaveDirY = std::sin(across);
+    m_dWaveDirX = plat::Cos(across);
+    m_dWaveDirY = plat::Sin(across);
     m_dOwnVX += w * m_dWaveDirX;
     m_dOwnVY += w * m_dWaveDirY;
   } else {

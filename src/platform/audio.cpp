@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/maths.h"
 #include "platform/video.h"
 
 namespace plat {
@@ -182,7 +183,7 @@ inline int16_t ReadSample(const uint8_t* p, int bytesPerSample) {
 }  // namespace
 
 double VolumeToGain(int hundredthsDb) {
-  return std::pow(10.0, ClampVolume(hundredthsDb) / 2000.0);
+  return Pow(10.0, ClampVolume(hundredthsDb) / 2000.0);
 }
 
 // --- device ------------------------------------------------------------------

@@ -805,8 +805,14 @@ void CloseBoxWindow() {
     g_videoUp = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
+  if (!g_window) return;
+  // The box took the keyboard; without a window manager nobody gives it
+  // back, and the game window would get no key again (and, told late that
+  // it lost the focus, would stay inactive and stop the game).
+  if ((SDL_GetWindowFlags(g_window) & SDL_WINDOW_SHOWN) && detail::WithoutWindowManager(g_window))
+    SDL_SetWindowInputFocus(g_window);
   // The game window shows its picture again where the box was.
-  if (g_window) ShowOnScreen();
+  ShowOnScreen();
 }
 
 bool HasBoxWindow() { return g_box.window != nullptr; }

@@ -2,26 +2,52 @@
 
 #include <vector>
 
+#include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "services/strings.h"
 
 namespace {
 
+// In dialog units: rows of 10 (15 pixels) inside the list's box, whose
+// right edge holds the scroll bar.
 constexpr int kRowHeight = 10;
-constexpr int kListTop = 16;
+constexpr int kListX = 7, kListY = 22, kListW = 238;
+constexpr int kRowX = kListX + 2, kRowW = 225;
 
 sDialogResource MakeResource() {
-  sDialogResource r{0, 240, 170, "", {}};
-  r.items.push_back({eItemKind::Static, kFileChooserFolderId, 7, 4, 226, 10, "", false});
-  // The edit is the first focus stop: typing goes to the name.
-  r.items.push_back({eItemKind::Static, kFileChooserNameId + 1, 7, 128, 46, 10, "ファイル名:", false});
-  r.items.push_back({eItemKind::Edit, kFileChooserNameId, 55, 126, 178, 12, "", false});
-  r.items.push_back({eItemKind::Button, kFileChooserFilterId, 7, 146, 120, 14, "", false});
-  r.items.push_back({eItemKind::DefButton, IDOK, 133, 146, 48, 14, "OK", false});
-  r.items.push_back({eItemKind::Button, IDCANCEL, 185, 146, 48, 14, "キャンセル", false});
+  sDialogResource r{0, 252, 184, "", {}};
+  // Labels in a column on the left, what they name in one beside it.
+  r.items.push_back({eItemKind::Static, kFileChooserFolderId + 1, 7, 8, 48, 10, "場所:", false});
+  r.items.push_back({eItemKind::Static, kFileChooserFolderId, 58, 8, 187, 10, "", false});
+  r.items.push_back(
+      {eItemKind::List, kFileChooserListId, kListX, kListY, kListW, kFileChooserRows * kRowHeight + 4, "", false});
   for (int i = 0; i < kFileChooserRows; ++i)
-    r.items.push_back({eItemKind::Static, static_cast<uint16_t>(kFileChooserRowId + i), 7,
-                       kListTop + i * kRowHeight, 226, kRowHeight, "", false});
+    r.items.push_back({eItemKind::ListRow, static_cast<uint16_t>(kFileChooserRowId + i), kRowX,
+                       kListY + 2 + i * kRowHeight, kRowW, kRowHeight, "", false});
+  r.items.push_back({eItemKind::Static, kFileChooserNameId + 1, 7, 134, 48, 10, "ファイル名:", false});
+  r.items.push_back({eItemKind::Static, kFileChooserFilterId + 1, 7, 152, 48, 10, "種類:", false});
+  r.items.push_back({eItemKind::Static, kFileChooserKeysId, 7, 171, 238, 10,
+                     "↑↓ 選ぶ　Enter 決定　Tab 次の欄　Esc キャンセル", false});
+  // The edit is the first focus stop (typing goes to the name), the filter
+  // button the next.
+  r.items.push_back({eItemKind::Edit, kFileChooserNameId, 58, 132, 130, 13, "", false});
+  r.items.push_back({eItemKind::Button, kFileChooserFilterId, 58, 150, 130, 15, "", false});
+  r.items.push_back({eItemKind::DefButton, IDOK, 195, 131, 50, 15, "OK", false});
+  r.items.push_back({eItemKind::Button, IDCANCEL, 195, 150, 50, 15, "キャンセル", false});
   return r;
+}
+
+// The folder as the line it shows on can hold it: a path too long keeps its
+// end (the folder's own name), its beginning given as "...".
+std::string FolderLine(const std::string& folderCp932, int width) {
+  const plat::Font& font = DialogFont();
+  if (font.Measure(folderCp932).cx <= width) return folderCp932;
+  for (size_t i = 0; i < folderCp932.size();) {
+    i += IsSJISChar(folderCp932.c_str() + i) && i + 1 < folderCp932.size() ? 2 : 1;
+    std::string line = "..." + folderCp932.substr(i);
+    if (font.Measure(line).cx <= width) return line;
+  }
+  return "...";
 }
 
 }  // namespace
@@ -34,7 +60,7 @@ cFileChooserDialog::cFileChooserDialog(cFileChooser& chooser, const char* title)
 
 void cFileChooserDialog::OnInitDialog(WPARAM w, LPARAM l) {
   cDialog::OnInitDialog(w, l);
-  m_List.Attach(this, kFileChooserRowId, kFileChooserRows);
+  m_List.Attach(this, kFileChooserRowId, kFileChooserRows, kFileChooserListId);
   m_bListPicked = false;
   ShowFolder();
   SetName(m_Chooser.InitialName());
@@ -94,7 +120,8 @@ void cFileChooserDialog::Confirm() {
 
 void cFileChooserDialog::ShowFolder() {
   const std::string& f = m_Chooser.Folder();
-  SetItemText(kFileChooserFolderId, f.empty() ? std::string(".") : f);
+  const cDialogItem* line = GetItem(kFileChooserFolderId);
+  SetItemText(kFileChooserFolderId, FolderLine(f.empty() ? std::string(".") : f, line ? line->cx : 0));
   std::vector<std::string> rows;
   for (const cFileChooser::Entry& e : m_Chooser.Entries()) rows.push_back(e.folder ? "[" + e.name + "]" : e.name);
   m_List.SetItems(std::move(rows));
@@ -104,7 +131,6 @@ void cFileChooserDialog::ShowFilter() {
   const auto& filters = m_Chooser.Filters();
   const int i = m_Chooser.FilterIndex();
   SetItemText(kFileChooserFilterId, i >= 0 && i < static_cast<int>(filters.size()) ? filters[i].text : std::string());
-  if (cDialogItem* item = GetItem(kFileChooserFilterId)) item->enabled = filters.size() > 1;
 }
 
 void cFileChooserDialog::SetName(const std::string& nameCp932) {

@@ -1,11 +1,14 @@
-// The open-file and save-file dialogs drawn inside the game window: a list
-// of the shown folder (".." , folders, then the files the filter selects),
-// the file-name edit, a button that steps through the filters, OK and
-// Cancel. Up and Down move in the list; a file picked there goes into the
-// edit. Enter or OK on a folder picked in the list enters it; otherwise it
-// confirms the edit's name through cFileChooser::Choose (a typed folder or
-// ".." is entered, a refused name or the overwrite question raises its box).
-// Esc cancels.
+// The open-file and save-file dialogs drawn inside the game window, as the
+// program's other dialogs are: the title in the caption, the folder shown,
+// a list of it ("..", folders in brackets, then the files the filter
+// selects) whose chosen row is highlighted and kept in view, with a scroll
+// bar, the file-name edit, a button that steps through the filters, OK and
+// Cancel, and a line naming the keys. Up and Down (Page Up and Page Down a
+// page) move in the list; a file picked there goes into the edit. Enter or
+// OK on a folder picked in the list enters it; otherwise it confirms the
+// edit's name through cFileChooser::Choose (a typed folder or ".." is
+// entered, a refused name or the overwrite question raises its box). Esc
+// cancels.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,9 +19,11 @@
 
 enum : uint16_t {
   kFileChooserFolderId = 1000,  // static: the folder shown
-  kFileChooserRowId = 1100,     // first of the list's static rows
+  kFileChooserListId = 1050,    // the list's box
+  kFileChooserRowId = 1100,     // first of the list's rows
   kFileChooserNameId = 1200,    // edit: the file name
   kFileChooserFilterId = 1300,  // button: the next filter
+  kFileChooserKeysId = 1400,    // static: the keys
 };
 constexpr int kFileChooserRows = 10;
 

@@ -15,7 +15,8 @@
 namespace {
 
 bool IsFocusKind(eItemKind k) {
-  return k != eItemKind::Static && k != eItemKind::Group && k != eItemKind::Picture;
+  return k != eItemKind::Static && k != eItemKind::Group && k != eItemKind::Picture && k != eItemKind::List &&
+         k != eItemKind::ListRow;
 }
 bool IsButtonKind(eItemKind k) { return k == eItemKind::Button || k == eItemKind::DefButton; }
 
@@ -71,10 +72,11 @@ void cDialog::CreateItems() {
     cDialogItem item;
     item.desc = d;
     item.text = d.text ? d.text : "";
+    // The corners are mapped, so that controls laid edge to edge stay so.
     item.x = DialogUnitsToPixelsX(d.x);
     item.y = DialogUnitsToPixelsY(d.y);
-    item.cx = DialogUnitsToPixelsX(d.cx);
-    item.cy = DialogUnitsToPixelsY(d.cy);
+    item.cx = DialogUnitsToPixelsX(d.x + d.cx) - item.x;
+    item.cy = DialogUnitsToPixelsY(d.y + d.cy) - item.y;
     // A picture control takes the size of its bitmap.
     if (d.kind == eItemKind::Picture && d.bitmap) {
       item.cx = d.bitmap->width;
@@ -151,8 +153,12 @@ int cDialog::DoModal(int /*flags*/) {
 
 void cDialog::OnInitDialog(WPARAM, LPARAM) {
   m_Controls.clear();
-  // Every dialog resource of ours has a caption and a dialog frame.
-  m_Layout.style |= kWsCaption;
+  // Every dialog resource of ours has a dialog frame, most a caption too.
+  if (!m_pResource || m_pResource->caption)
+    m_Layout.style |= kWsCaption;
+  else
+    m_Layout.style &= ~kWsCaption;
+  m_Layout.modalFrame = true;
   UpdateStyle();
   if (m_pResource)
     SetClientSize(DialogUnitsToPixelsX(m_pResource->cx), DialogUnitsToPixelsY(m_pResource->cy));

@@ -46,8 +46,13 @@ class Font;
 // Group: a frame with its caption set into the top edge, around the
 // controls placed inside it. Picture: a bitmap (sDialogItemDesc::bitmap)
 // at the control's top left, sized to the bitmap; nothing without one.
-// Neither takes the focus or a click, so the controls they enclose do.
-enum class eItemKind { Static, Button, DefButton, CheckBox, Radio, Edit, Group, Picture };
+// List: the sunken white box of a list (cListBox) with a scroll bar along
+// its right edge, which shows where the rows in view lie in the whole list
+// (cDialogItem::scroll). ListRow: one row of such a list, a static text
+// whose text starts with the list's mark (cListBox::kMark or kPad); the
+// marked row is drawn highlighted, without the mark.
+// None of these takes the focus or a click, so the controls they enclose do.
+enum class eItemKind { Static, Button, DefButton, CheckBox, Radio, Edit, Group, Picture, List, ListRow };
 
 // An image of the program's own for a picture control.
 struct sDialogBitmap {
@@ -68,6 +73,19 @@ struct sDialogItemDesc {
 // dialog resources, 9 point (12 pixels).
 const plat::Font& DialogFont();
 
+// Dialog units are measured on the dialog font, as the layouts were made
+// for theirs: horizontally a quarter of its average letter width (the
+// advances of A-Z and a-z over 52, rounded), vertically an eighth of its
+// cell height. With our font that is 7 and 12 pixels, so a layout's labels
+// get the room their own face had. Pixels are rounded to the nearest.
+int DialogBaseUnitX();
+int DialogBaseUnitY();
+int DialogUnitsToPixelsX(int units);
+int DialogUnitsToPixelsY(int units);
+// The fewest units that cover the pixels.
+int PixelsToDialogUnitsX(int pixels);
+int PixelsToDialogUnitsY(int pixels);
+
 // The lines a static text shows in a control `width` pixels wide, as the
 // dialog lays it out: line feeds end lines; a line too long breaks after
 // the last space that lets it fit (the spaces at the break vanish) or
@@ -81,7 +99,7 @@ std::vector<std::string> WrapDialogText(std::string_view cp932, int width, const
 // The same in the dialog font.
 std::vector<std::string> WrapDialogText(std::string_view cp932, int width);
 
-// The program's title picture (312 x 104), drawn by our own code.
+// The program's title picture (364 x 104), drawn by our own code.
 const sDialogBitmap& ProgramTitleBitmap();
 
 struct sDialogResource {
@@ -89,6 +107,7 @@ struct sDialogResource {
   int cx = 0, cy = 0;  // client size in dialog units
   const char* title = "";
   std::vector<sDialogItemDesc> items;
+  bool caption = true;  // false: a modal frame alone, with no caption bar
 };
 
 // The state of one control of an open dialog (what a control window holds).
@@ -99,6 +118,10 @@ struct cDialogItem {
   bool enabled = true;
   int selStart = 0, selEnd = 0;
   int x = 0, y = 0, cx = 0, cy = 0;  // pixels within the client area
+  // A List: the first row in view, the rows it shows and the list's length.
+  struct {
+    int first = 0, shown = 0, total = 0;
+  } scroll;
 };
 
 class cDialog : public cWindow {

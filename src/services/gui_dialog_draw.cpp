@@ -1,9 +1,13 @@
 // Drawing of an open dialog over the frozen frame.
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "platform/fonts.h"
 #include "platform/video.h"
 #include "services/gui_dialog.h"
+#include "services/gui_list.h"
+#include "services/gui_window.h"
 
 namespace {
 
@@ -15,6 +19,7 @@ constexpr uint32_t kInk = 0xFF000000u;
 constexpr uint32_t kGreyInk = 0xFF808080u;
 constexpr uint32_t kCaption = 0xFF0A246Au;
 constexpr uint32_t kSelect = 0xFF0A246Au;
+constexpr uint32_t kTrack = 0xFFECEAE6u;
 
 struct Canvas {
   uint32_t* px;
@@ -63,8 +68,39 @@ struct Canvas {
         if (colourOf(rows[r][k], &c)) Fill(x + k, y + r, 1, 1, c);
       }
   }
+  // A raised face, as a push button's.
+  void Raised(int x, int y, int cx, int cy) const {
+    Fill(x, y, cx, cy, kFace);
+    Frame(x, y, cx, cy, kLight, kDark);
+    Frame(x + 1, y + 1, cx - 2, cy - 2, kFace, kShadow);
+  }
+  // A scroll arrow's button, the arrow up or down in its middle.
+  void ArrowButton(int x, int y, int size, bool up, uint32_t c) const {
+    static const char* const kUp[] = {"...#...", "..###..", ".#####.", "#######"};
+    static const char* const kDown[] = {"#######", ".#####.", "..###..", "...#..."};
+    Raised(x, y, size, size);
+    Pattern(x + (size - 7) / 2, y + (size - 4) / 2, up ? kUp : kDown, 4, [&](char ch, uint32_t* out) {
+      *out = c;
+      return ch == '#';
+    });
+  }
   static const plat::Font& Font() { return DialogFont(); }
 };
+
+// A list's scroll bar over (x, y, w, h): arrows at both ends and, when the
+// list is longer than its rows, a thumb sized and placed as the rows in
+// view are within the whole list.
+void ScrollBar(const Canvas& cv, int x, int y, int w, int h, int first, int shown, int total) {
+  const bool scrolls = shown > 0 && total > shown;
+  cv.Fill(x, y, w, h, kTrack);
+  cv.ArrowButton(x, y, w, true, scrolls ? kInk : kGreyInk);
+  cv.ArrowButton(x, y + h - w, w, false, scrolls ? kInk : kGreyInk);
+  const int track = h - 2 * w;
+  if (!scrolls || track <= 0) return;
+  const int thumb = std::min(track, std::max(8, track * shown / total));
+  const int at = (track - thumb) * std::clamp(first, 0, total - shown) / (total - shown);
+  cv.Raised(x, y + w + at, w, thumb);
+}
 
 }  // namespace
 
@@ -76,9 +112,11 @@ void cDialog::Render(uint32_t* argb, int width, int height, int pitch) const {
   int ww = l.windowW, wh = l.windowH;
   cv.Fill(wx, wy, ww, wh, kFace);
   cv.Frame(wx, wy, ww, wh, kLight, kDark);
-  if (caption > 2) cv.Fill(wx + frame, wy + frame, ww - 2 * frame, caption - 2, kCaption);
-  if (m_pResource && m_pResource->title)
-    cv.Text(m_pResource->title, wx + frame + 4, wy + frame + 3, kLight);
+  if (caption > 2) {
+    cv.Fill(wx + frame, wy + frame, ww - 2 * frame, caption - 2, kCaption);
+    if (m_pResource && m_pResource->title)
+      cv.Text(m_pResource->title, wx + frame + 4, wy + frame + 3, kLight, 0, 0, wx + ww - frame - 4);
+  }
   int ox = wx + frame, oy = wy + frame + caption;
   for (size_t i = 0; i < m_Items.size(); ++i) {
     const cDialogItem& it = m_Items[i];
@@ -95,6 +133,26 @@ void cDialog::Render(uint32_t* argb, int width, int height, int pitch) const {
           cv.Text(line, x, ly, ink, x, y, x + it.cx, y + it.cy);
           ly += lineH;
         }
+        break;
+      }
+      case eItemKind::List: {
+        cv.Fill(x, y, it.cx, it.cy, kLight);
+        cv.Frame(x, y, it.cx, it.cy, kShadow, kLight);
+        cv.Frame(x + 1, y + 1, it.cx - 2, it.cy - 2, kDark, kFace);
+        ScrollBar(cv, x + it.cx - 2 - kScrollBarSize, y + 2, kScrollBarSize, it.cy - 4, it.scroll.first,
+                  it.scroll.shown, it.scroll.total);
+        break;
+      }
+      case eItemKind::ListRow: {
+        std::string_view row = it.text;
+        const std::string_view mark = cListBox::kMark, pad = cListBox::kPad;
+        const bool selected = row.substr(0, mark.size()) == mark;
+        if (selected)
+          row.remove_prefix(mark.size());
+        else if (row.substr(0, pad.size()) == pad)
+          row.remove_prefix(pad.size());
+        if (selected) cv.Fill(x, y, it.cx, it.cy, kSelect);
+        cv.Text(std::string(row), x + 2, textY, selected ? kLight : ink, x, y, x + it.cx, y + it.cy);
         break;
       }
       case eItemKind::Group: {

@@ -1,6 +1,7 @@
 // How a dialog's static text is broken into the lines it shows.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/fonts.h"
 #include "services/gui_dialog.h"
@@ -117,6 +118,42 @@ const plat::Font& DialogFont() {
   static const plat::Font font(plat::FontDesc{"ＭＳ Ｐゴシック", -12, 0, plat::kDefaultPitch});
   return font;
 }
+
+namespace {
+
+// units * base / div, rounded to the nearest, halves away from zero.
+int ScaleRounded(int units, int base, int div) {
+  const long long n = static_cast<long long>(units) * base;
+  return static_cast<int>(n >= 0 ? (2 * n + div) / (2 * div) : -((-2 * n + div) / (2 * div)));
+}
+
+int CoveringUnits(int pixels, int base, int div) {
+  int units = std::max(0, pixels) * div / std::max(base, 1);
+  while (ScaleRounded(units, base, div) < pixels) ++units;
+  return units;
+}
+
+}  // namespace
+
+int DialogBaseUnitX() {
+  static const int base = [] {
+    std::string letters;
+    for (char c = 'A'; c <= 'Z'; ++c) letters += c;
+    for (char c = 'a'; c <= 'z'; ++c) letters += c;
+    return std::max(1, (DialogFont().Measure(letters).cx / 26 + 1) / 2);
+  }();
+  return base;
+}
+
+int DialogBaseUnitY() {
+  static const int base = std::max(1, DialogFont().CellHeight());
+  return base;
+}
+
+int DialogUnitsToPixelsX(int units) { return ScaleRounded(units, DialogBaseUnitX(), 4); }
+int DialogUnitsToPixelsY(int units) { return ScaleRounded(units, DialogBaseUnitY(), 8); }
+int PixelsToDialogUnitsX(int pixels) { return CoveringUnits(pixels, DialogBaseUnitX(), 4); }
+int PixelsToDialogUnitsY(int pixels) { return CoveringUnits(pixels, DialogBaseUnitY(), 8); }
 
 std::vector<std::string> WrapDialogText(std::string_view cp932, int width, const TextMeasure& measure) {
   std::vector<std::string> lines;

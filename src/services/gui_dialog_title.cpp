@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr int kW = 312, kH = 104;
+// As wide as 208 dialog units of the dialog font: the start-up dialog's
+// width between its margins.
+constexpr int kW = 364, kH = 104;
 constexpr int kGroundY = 86;
 
 uint32_t Rgb(int r, int g, int b) {
@@ -109,24 +111,24 @@ sDialogBitmap Draw() {
   p.bmp.argb.assign(static_cast<size_t>(kW) * kH, 0);
   const uint32_t skyTop = Rgb(40, 96, 184), skyLow = Rgb(168, 212, 244);
   for (int y = 0; y < kH; ++y) p.Rect(0, y, kW, 1, Mix(skyTop, skyLow, std::min(y, kGroundY), kGroundY));
-  p.Cloud(40, 22);
-  p.Cloud(262, 16);
-  p.Cloud(196, 40);
-  p.Ellipse(64, kGroundY + 8, 64, 30, Rgb(104, 170, 88));
-  p.Ellipse(250, kGroundY + 10, 84, 36, Rgb(128, 188, 104));
-  p.Ellipse(150, kGroundY + 6, 40, 18, Rgb(88, 152, 76));
+  p.Cloud(47, 22);
+  p.Cloud(306, 16);
+  p.Cloud(229, 40);
+  p.Ellipse(75, kGroundY + 8, 75, 30, Rgb(104, 170, 88));
+  p.Ellipse(292, kGroundY + 10, 98, 36, Rgb(128, 188, 104));
+  p.Ellipse(175, kGroundY + 6, 47, 18, Rgb(88, 152, 76));
   // The ground: a strip of grass over bricks; a ledge of three bricks.
   p.Bricks(0, kGroundY + 2, kW, kH - kGroundY - 2);
   p.Rect(0, kGroundY - 2, kW, 4, Rgb(92, 180, 64));
   p.Rect(0, kGroundY + 1, kW, 1, Rgb(52, 120, 40));
-  p.Bricks(224, 58, 48, 8);
-  p.Rect(224, 56, 48, 2, Rgb(92, 180, 64));
+  p.Bricks(261, 58, 48, 8);
+  p.Rect(261, 56, 48, 2, Rgb(92, 180, 64));
   static const char* const kRunner[] = {
       "...kkkk.....", "..kkkkkk....", ".kksssskk...", ".ksswsws....", ".kssssss....", "..ssss......",
       "rrrrrrr.....", "..rbbbbs....", ".sbbbbbbs...", "s.bbbbbb.s..", "..bbbbbb....", "..nn..nn....",
       ".nn....nn...", "nn......nn..",
   };
-  p.Sprite(92, kGroundY - 2 - 14, kRunner, 14);
+  p.Sprite(107, kGroundY - 2 - 14, kRunner, 14);
   p.Title("Tarvamo4", 6, Rgb(255, 246, 150), Rgb(255, 150, 40));
   return p.bmp;
 }

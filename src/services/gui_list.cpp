@@ -5,8 +5,9 @@
 #include "platform/input.h"
 #include "services/gui_dialog.h"
 
-void cListBox::Attach(cDialog* dialog, uint16_t firstRowId, int rows) {
+void cListBox::Attach(cDialog* dialog, uint16_t firstRowId, int rows, uint16_t boxId) {
   m_nRows = std::max(rows, 1);
+  m_nBoxId = boxId;
   cControl::Attach(dialog, firstRowId);
   RefreshList();
 }
@@ -34,6 +35,11 @@ void cListBox::RefreshList() {
     std::string row;
     if (i < static_cast<int>(m_Items.size())) row = std::string(i == m_nSel ? kMark : kPad) + m_Items[i];
     m_pDialog->SetItemText(static_cast<uint16_t>(m_nId + r), row);
+  }
+  if (cDialogItem* box = m_nBoxId ? m_pDialog->GetItem(m_nBoxId) : nullptr) {
+    box->scroll.first = m_nTop;
+    box->scroll.shown = m_nRows;
+    box->scroll.total = static_cast<int>(m_Items.size());
   }
 }
 

@@ -1,9 +1,10 @@
-// A list box drawn with a dialog's static rows: the list keeps its entries
-// and the selection, and writes the rows that fit into consecutive static
-// controls of the dialog (ids firstRowId ... firstRowId + rows - 1), the
-// selected one marked. Up and Down move the selection, Page Up and Page
-// Down a page; each move notifies the dialog with a selection-change
-// command (code 1 on firstRowId).
+// A list box drawn with a dialog's rows: the list keeps its entries and the
+// selection, and writes the rows that fit into consecutive row controls of
+// the dialog (ids firstRowId ... firstRowId + rows - 1), the selected one
+// marked, and where they lie in the list into the list's box (boxId), which
+// draws its scroll bar from it. Up and Down move the selection, Page Up and
+// Page Down a page, and the rows in view follow it; each move notifies the
+// dialog with a selection-change command (code 1 on firstRowId).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@
 class cListBox : public cControl {
  public:
   cListBox() { m_nType = kCtrlList; }
-  void Attach(cDialog* dialog, uint16_t firstRowId, int rows);
+  void Attach(cDialog* dialog, uint16_t firstRowId, int rows, uint16_t boxId = 0);
 
   void SetItems(std::vector<std::string> itemsCp932);
   const std::vector<std::string>& Items() const { return m_Items; }
@@ -25,7 +26,7 @@ class cListBox : public cControl {
   void RefreshList() override;
   void OnKey(int key, LPARAM, bool ctrlHeld) override;
 
-  // Marks the selected row.
+  // Marks the selected row; the row controls draw the mark as a highlight.
   static constexpr const char* kMark = "> ";
   static constexpr const char* kPad = "  ";
 
@@ -36,4 +37,5 @@ class cListBox : public cControl {
   int m_nSel = -1;
   int m_nTop = 0;
   int m_nRows = 0;
+  uint16_t m_nBoxId = 0;
 };

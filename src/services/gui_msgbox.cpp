@@ -13,17 +13,13 @@ namespace {
 
 constexpr uint32_t kFace = 0xFFD4D0C8u;
 constexpr int kIconSize = 32;
-// In dialog units (a unit is 1.5 pixels both ways).
+// In dialog units.
 constexpr int kMargin = 8;
 constexpr int kGap = 6;
 constexpr int kButtonW = 50, kButtonH = 14;
 constexpr int kTextMaxPixels = 420;
 
 std::atomic<bool> g_english{false};
-
-// Pixels to dialog units, rounded up so that the pixels always fit.
-int UnitsX(int px) { return (px * 4 + 5) / 6; }
-int UnitsY(int px) { return (px * 8 + 11) / 12; }
 
 const char* Label(int id, bool english) {
   switch (id) {
@@ -184,13 +180,16 @@ sMessageBoxLayout LayOutMessageBox(std::string_view text, std::string_view capti
   out.defaultId = plat::DefaultAnswer(type);
 
   const sDialogBitmap& icon = MessageBoxIcon(type);
-  const int iconUnits = icon.width > 0 ? UnitsX(kIconSize) + kMargin : 0;
-  const int textUnitsW = UnitsX(textW), textUnitsH = UnitsY(textH);
-  const int iconUnitsH = icon.width > 0 ? UnitsY(kIconSize) : 0;
-  // A short text stands level with the icon's middle.
-  const int textTop = kMargin + std::max(0, (iconUnitsH - textUnitsH) / 2);
+  const int iconUnits = icon.width > 0 ? PixelsToDialogUnitsX(kIconSize) + kMargin : 0;
+  const int iconUnitsH = icon.width > 0 ? PixelsToDialogUnitsY(kIconSize) : 0;
+  // A short text stands level with the icon's middle. Its box is measured
+  // from where it starts: rounded corners must not take a pixel off it.
+  const int textLeft = kMargin + iconUnits;
+  const int textUnitsW = PixelsToDialogUnitsX(DialogUnitsToPixelsX(textLeft) + textW) - textLeft;
+  const int textTop = kMargin + std::max(0, (iconUnitsH - PixelsToDialogUnitsY(textH)) / 2);
+  const int textUnitsH = PixelsToDialogUnitsY(DialogUnitsToPixelsY(textTop) + textH) - textTop;
   const int buttonsW = static_cast<int>(ids.size()) * kButtonW + (static_cast<int>(ids.size()) - 1) * kGap;
-  const int clientW = std::max({kMargin + iconUnits + textUnitsW + kMargin, buttonsW + 2 * kMargin, 120});
+  const int clientW = std::max({textLeft + textUnitsW + kMargin, buttonsW + 2 * kMargin, 120});
   const int buttonsY = kMargin + std::max(iconUnitsH, textTop - kMargin + textUnitsH) + kMargin;
   const int clientH = buttonsY + kButtonH + kMargin;
 
@@ -205,9 +204,9 @@ sMessageBoxLayout LayOutMessageBox(std::string_view text, std::string_view capti
   r.cy = clientH;
   r.title = texts[0].c_str();
   if (icon.width > 0)
-    r.items.push_back({eItemKind::Picture, 0xFFF0, kMargin, kMargin, UnitsX(kIconSize), UnitsY(kIconSize), "", false,
-                       &icon});
-  r.items.push_back({eItemKind::Static, 0xFFFF, kMargin + iconUnits, textTop, textUnitsW, textUnitsH,
+    r.items.push_back({eItemKind::Picture, 0xFFF0, kMargin, kMargin, PixelsToDialogUnitsX(kIconSize),
+                       PixelsToDialogUnitsY(kIconSize), "", false, &icon});
+  r.items.push_back({eItemKind::Static, 0xFFFF, textLeft, textTop, textUnitsW, textUnitsH,
                      texts[1].c_str(), false, nullptr});
   int bx = (clientW - buttonsW) / 2;
   for (size_t i = 0; i < ids.size(); ++i) {
@@ -221,12 +220,13 @@ sMessageBoxLayout LayOutMessageBox(std::string_view text, std::string_view capti
   const int frameLeft = kDlgFrame, frameTop = kCaptionHeight + kDlgFrame;
   out.windowW = DialogUnitsToPixelsX(clientW) + 2 * kDlgFrame;
   out.windowH = DialogUnitsToPixelsY(clientH) + frameTop + kDlgFrame;
-  out.textX = frameLeft + DialogUnitsToPixelsX(kMargin + iconUnits);
+  out.textX = frameLeft + DialogUnitsToPixelsX(textLeft);
   out.textY = frameTop + DialogUnitsToPixelsY(textTop);
   for (size_t i = 0; i < ids.size(); ++i) {
     const sDialogItemDesc& d = r.items[r.items.size() - ids.size() + i];
-    out.buttons.push_back({ids[i], frameLeft + DialogUnitsToPixelsX(d.x), frameTop + DialogUnitsToPixelsY(d.y),
-                           DialogUnitsToPixelsX(d.cx), DialogUnitsToPixelsY(d.cy)});
+    const int x = DialogUnitsToPixelsX(d.x), y = DialogUnitsToPixelsY(d.y);
+    out.buttons.push_back({ids[i], frameLeft + x, frameTop + y, DialogUnitsToPixelsX(d.x + d.cx) - x,
+                           DialogUnitsToPixelsY(d.y + d.cy) - y});
   }
   return out;
 }

@@ -9,9 +9,6 @@ int g_desktopW = 640;
 int g_desktopH = 480;
 }  // namespace
 
-int DialogUnitsToPixelsX(int units) { return units * 6 / 4; }
-int DialogUnitsToPixelsY(int units) { return units * 12 / 8; }
-
 void cWindow::SetDesktopRect(int width, int height) {
   g_desktopW = width;
   g_desktopH = height;
@@ -56,7 +53,7 @@ void cWindow::CalcFrame() {
     l.frameRight += kThickFrame;
     l.frameTop += kThickFrame;
     l.frameBottom += kThickFrame;
-  } else if (l.style & kWsDlgFrame) {
+  } else if ((l.style & kWsDlgFrame) || l.modalFrame) {
     l.frameLeft += kDlgFrame;
     l.frameRight += kDlgFrame;
     l.frameTop += kDlgFrame;

@@ -26,12 +26,6 @@ constexpr int kThickFrame = 4;
 constexpr int kMenuHeight = 20;
 constexpr int kScrollBarSize = 16;
 
-// Dialog units to pixels for the dialog font (12-pixel Gothic): a dialog
-// unit is a quarter of the average character width (6) horizontally and an
-// eighth of the character height (12) vertically.
-int DialogUnitsToPixelsX(int units);
-int DialogUnitsToPixelsY(int units);
-
 struct sWindowLayout {
   int clientX = 0, clientY = 0, clientW = 0, clientH = 0;
   int windowW = 0, windowH = 0;
@@ -41,6 +35,9 @@ struct sWindowLayout {
   int toolRows = 0;
   int statusKind = 0;
   int scrollFlags = 0;
+  // A dialog's modal frame: the dialog frame's width without its style bit,
+  // which would bring a caption with it.
+  bool modalFrame = false;
   int frameLeft = 0, frameRight = 0, frameTop = 0, frameBottom = 0;
 };
 

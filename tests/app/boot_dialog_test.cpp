@@ -352,9 +352,9 @@ TEST_F(BootDialog, PictureShowsTheWholeNoteTheGroupFrameAndRoundButtons) {
     bool direct3D, noAsk;
     uint64_t hash;
   } cases[] = {
-      {"Japanese, as first shown", 0, {}, true, false, 0x129e5c510ffd38c6ull},
+      {"Japanese, as first shown", 0, {}, true, false, 0x853ad404a61cbe07ull},
       {"English, DirectDraw picked and do not ask checked", 1, {VK_TAB, VK_TAB, VK_DOWN, VK_TAB, VK_SPACE}, false, true,
-       0xafb529b6b8e9e3deull},
+       0x199a5f30bd440787ull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

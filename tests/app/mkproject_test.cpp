@@ -18,6 +18,9 @@
 #include "support/project_writer.h"
 #include "support/sheet_writer.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace mkproject_test {
+
 namespace fs = std::filesystem;
 using t4test::RunProgram;
 using t4test::TempFolder;
@@ -269,3 +272,5 @@ TEST_F(MkProject, EveryDrawingModeAndColourSetStarts) {
     EXPECT_EQ(report.find(t4test::U8(u8"の読み込みに失敗")), std::string::npos) << report;
   }
 }
+
+}  // namespace mkproject_test

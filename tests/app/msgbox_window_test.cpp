@@ -30,6 +30,9 @@
 
 #include <X11/keysym.h>
 
+// Its own names, apart from those of the test files compiled with it.
+namespace msgbox_window_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -257,3 +260,5 @@ TEST(DrawnBox, WithoutAScreenTheBoxTakesItsDefaultAnswer) {
 }
 
 }  // namespace
+
+}  // namespace msgbox_window_test

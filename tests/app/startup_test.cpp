@@ -29,6 +29,9 @@
 #include "support/sheet_writer.h"
 #include "support/stage_writer.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace startup_test {
+
 namespace fs = std::filesystem;
 using t4test::ReadFile;
 using t4test::ReadLines;
@@ -367,3 +370,5 @@ TEST(StartupSoundSlots, EverySystemSoundHasASlotWhateverTheDatabaseHolds) {
   g_Database.m_vecSound = savedSounds;
   g_SystemData.m_vecSoundFile = savedFiles;
 }
+
+}  // namespace startup_test

@@ -15,6 +15,9 @@
 #include "support/flow_writer.h"
 #include "world_map_project.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace read_only_saves_test {
+
 using frontend_test::OpenMap;
 using frontend_test::Press;
 using frontend_test::RunScript;
@@ -113,3 +116,5 @@ TEST(ReadOnlySaves, WhatASaveCutShortLeftIsRemovedAtTheNextStart) {
 }
 
 }  // namespace
+
+}  // namespace read_only_saves_test

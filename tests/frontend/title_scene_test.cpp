@@ -12,6 +12,9 @@
 #include "support/stage_writer.h"
 #include "title_test_project.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace title_scene_test {
+
 using t4test::ReadLines;
 using t4test::U8;
 
@@ -158,3 +161,5 @@ TEST_F(TitleScene, WithEveryItemDisabledTheMenuHoldsNewStoryAlone) {
 }
 
 }  // namespace
+
+}  // namespace title_scene_test

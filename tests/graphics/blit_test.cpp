@@ -6,6 +6,9 @@
 #include "graphics/colorkey.h"
 #include "graphics/fill.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace blit_test {
+
 using drawtest::FillAll;
 using drawtest::Get;
 using drawtest::Put;
@@ -223,3 +226,5 @@ TEST_F(BlitTest, VirtualBackBufferTakesTheBackBuffersDrawing) {
   DDBlt(&BackBuffer, 0, 5, 1, 1, &src_, 0, 0, 1);
   EXPECT_EQ(Get(BackBuffer, 0, 5), 0xFF0000AAu);
 }
+
+}  // namespace blit_test

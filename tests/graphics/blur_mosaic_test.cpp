@@ -8,6 +8,9 @@
 #include "draw_helpers.h"
 #include "graphics/blur_mosaic.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace blur_mosaic_test {
+
 using drawtest::FillAll;
 using drawtest::Get;
 using drawtest::Put;
@@ -343,3 +346,5 @@ TEST_F(BlurMosaicTest, MosaicReadsOnlyInsideTheSourceAndWritesOnlyInsideTheDesti
     Release();
   }
 }
+
+}  // namespace blur_mosaic_test

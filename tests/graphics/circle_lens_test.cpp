@@ -15,6 +15,9 @@
 #include "graphics/display.h"
 #include "graphics/fill.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace circle_lens_test {
+
 using drawtest::FillAll;
 using drawtest::Get;
 using drawtest::Put;
@@ -337,3 +340,5 @@ TEST_F(CircleLensTest, TheLensIntoTheFullScreen16BitBackBufferRepacks) {
   }
   Release();
 }
+
+}  // namespace circle_lens_test

@@ -15,6 +15,9 @@
 #include "graphics/fill.h"
 #include "graphics/palette.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace gfx_clip_faults_test {
+
 using drawtest::FillAll;
 using drawtest::Get;
 using drawtest::Put;
@@ -267,3 +270,5 @@ TEST_F(GfxClipTest, LongKeyedRowsKeepTheBackgroundOnlyUnderKeyPixels) {
     DDRelease();
   }
 }
+
+}  // namespace gfx_clip_faults_test

@@ -12,6 +12,9 @@
 #include "platform/msgbox.h"
 #include "support/temp_folder.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace prim_mesbox_test {
+
 using drawtest::FillAll;
 using drawtest::Get;
 
@@ -118,3 +121,5 @@ TEST_F(MesBoxTest, LongTextStaysOnTheScreenAndWindowModeLeavesTheFrameAlone) {
   // Without a display there is no dialog mode to enter.
   EXPECT_EQ(DDMesBox("text", "caption", MB_OK), 0);
 }
+
+}  // namespace prim_mesbox_test

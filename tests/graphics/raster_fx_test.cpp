@@ -12,6 +12,9 @@
 #include "graphics/batch.h"
 #include "platform/numeric.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace raster_fx_test {
+
 using drawtest::FillAll;
 using drawtest::Get;
 using drawtest::Put;
@@ -289,3 +292,5 @@ TEST_F(RasterFxTest, Direct3DDrawsThePiecesOfOneEffectAsOneBatch) {
   EXPECT_FALSE(DDSpriteBatchOpen());
   Release();
 }
+
+}  // namespace raster_fx_test

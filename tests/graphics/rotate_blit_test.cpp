@@ -14,6 +14,9 @@
 #include "graphics/blit.h"
 #include "graphics/display.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace rotate_blit_test {
+
 using drawtest::FillAll;
 using drawtest::Get;
 using drawtest::Put;
@@ -277,3 +280,5 @@ TEST_F(RotateBlitTest, TheDeviceQuadShadesLikeAnyTexturedDraw) {
   DDReleaseSurface(&plain);
   Release();
 }
+
+}  // namespace rotate_blit_test

@@ -11,6 +11,9 @@
 #include "support/sheet_writer.h"
 #include "support/temp_folder.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace sdef_sheets_test {
+
 using drawtest::FillAll;
 using drawtest::Get;
 
@@ -110,3 +113,5 @@ TEST_F(BuiltInSheetTest, TimeLimitDigitsComeFromTheWordSheetsDigitRow) {
     EXPECT_EQ(Get(BackBuffer, 368, 30), 0u);
   }
 }
+
+}  // namespace sdef_sheets_test

@@ -29,6 +29,9 @@
 #include "records/start_option.h"
 #include "stage/hbt_palette.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace chara_effects_test {
+
 namespace {
 
 constexpr int kLeft = 40, kTop = 60;  // where the chara stands on the screen
@@ -515,3 +518,5 @@ TEST_F(CharaEffectTest, EveryKindRunsItsTimeAndHoldsStillWhilePaused) {
 }
 
 }  // namespace
+
+}  // namespace chara_effects_test

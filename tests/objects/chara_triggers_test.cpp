@@ -11,6 +11,9 @@
 #include "records/system_data.h"
 #include "services/input.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace chara_triggers_test {
+
 namespace {
 
 // Key slots: direction states 0..9, then no button and buttons 1..8.
@@ -215,8 +218,9 @@ TEST_F(TriggerTest, KeyFlagsAndTimingCursors) {
 namespace {
 
 // The per-frame trigger mark under the project's two switches: without
-// them a flow is marked when it passes the running test (Part step 6), so a
-// raise while it runs does not mark it, but a raise whose keys fail does;
+// them a flow is marked once it has passed the running, switch and group
+// tests, so a raise while it runs does not mark it, but a raise whose keys
+// fail does;
 // with the early-mark switch (744) every raise marks it first; with the
 // no-mark switch (525) nothing is marked.
 TEST_F(TriggerTest, TheTriggerMarkFollowsTheEarlyMarkAndNoMarkSwitches) {
@@ -256,3 +260,47 @@ TEST_F(TriggerTest, TheTriggerMarkFollowsTheEarlyMarkAndNoMarkSwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+// An earlier step of a sequence that matches neither on the frame before
+// the later step's press nor within the slack before that is tried once
+// more on the press's first frame, where it must match; there the later
+// step must not match as well, unless the project's loose-key-order switch
+// (669) is on. Button 2 then button 1:
+// pressed one after the other, they match either way; pressed together
+// (button 1 held on), button 2 matches only on the later step's first frame,
+// where button 1 is down too.
+TEST_F(TriggerTest, StepsPressedTogetherMatchInOrderOnlyWithTheLooseKeyOrderSwitch) {
+  constexpr int kButton2 = 12;
+  const std::vector<cKeyTrigger> seq = {Key({{kButton2, 1}}), Key({{kButton1, 1}})};
+  struct Case {
+    const char* what;
+    int slack;
+    std::vector<int> buttons;  // frames after two neutral ones: bit 0 button 1, bit 1 button 2
+    int strict, loose;         // started with 669 off, on
+  };
+  const Case cases[] = {
+      {"button 2, then button 1", 1, {2, 1}, 1, 1},
+      {"together, then button 1 held on", 1, {3, 1}, 0, 1},
+      {"together without slack", 0, {3, 1}, 0, 0},
+      {"button 1 first, then together", 1, {1, 3}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (int loose : {0, 1}) {
+      SetUp();
+      g_SystemData.m_bCompat669 = loose;
+      AddFlow(9, seq, 0, c.slack);
+      Frame(0);
+      Frame(0);
+      for (int b : c.buttons) Frame(0, b);
+      chara_.RunFlowsByTrigger(9);
+      EXPECT_EQ(State().m_bRunning, loose ? c.loose : c.strict) << c.what << ", 669 " << loose;
+      TearDown();
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace chara_triggers_test

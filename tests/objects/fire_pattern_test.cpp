@@ -26,6 +26,9 @@
 #include "records/system_data.h"
 #include "services/strings.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace fire_pattern_test {
+
 namespace {
 
 constexpr int kLevel = 2;          // sub-steps per frame
@@ -638,3 +641,5 @@ TEST_F(FirePatternTest, HostileSettingsFireSafely) {
 }
 
 }  // namespace
+
+}  // namespace fire_pattern_test

@@ -10,6 +10,8 @@
 #include "flow/flow_state.h"
 #include "graphics/display_fixture.h"
 #include "graphics/draw_helpers.h"
+#include "objects/chara.h"
+#include "objects/shot.h"
 #include "objects/stage_fixture.h"
 #include "records/stage_data.h"
 #include "records/system_data.h"
@@ -272,6 +274,79 @@ TEST_F(HeroTest, MovesUpdateAndTheContactList) {
   EXPECT_EQ(h.IsNotInContactList(&other), 0);
   h.RemoveFromContactList(&other);
   EXPECT_EQ(h.IsNotInContactList(&other), 1);
+}
+
+// The velocity the automatic scroll gives at the start of an update (a
+// chara's and the hero's) or of a shot's trajectory step, under the
+// project's scroll-carry-off switch (214). The view scrolls 1.5 pixels a
+// sub-step across and 0.75 down; every object starts with (9, 9), so a
+// kept vertical speed shows as 9. With the switch a chara and a shot lose
+// the scroll, but a flying hero takes both speeds, riding the scroll or
+// not; a walking object keeps its vertical speed (gravity's) in every case.
+TEST_F(HeroTest, TheScrollCarryOffSwitchLeavesOnlyAFlyingHeroOnTheScroll) {
+  enum Kind { kChara, kHero, kShot };
+  struct Case {
+    const char* what;
+    Kind kind;
+    int carryOff, scrollLock, flying, heldAcross;  // heldAcross: the view is held at a horizontal limit
+    double vx, vy;
+  };
+  const Case cases[] = {
+      {"chara, riding, flying", kChara, 0, 1, 1, 0, 1.5, 0.75},
+      {"chara, riding, walking", kChara, 0, 1, 0, 0, 1.5, 9},
+      {"chara, riding, held across", kChara, 0, 1, 1, 1, 0, 0.75},
+      {"chara, not riding, flying", kChara, 0, 0, 1, 0, 0, 0},
+      {"chara, riding, flying, switch on", kChara, 1, 1, 1, 0, 0, 0},
+      {"chara, riding, walking, switch on", kChara, 1, 1, 0, 0, 0, 9},
+      {"hero, riding, flying", kHero, 0, 1, 1, 0, 1.5, 0.75},
+      {"hero, not riding, flying", kHero, 0, 0, 1, 0, 0, 0},
+      {"hero, not riding, walking", kHero, 0, 0, 0, 0, 0, 9},
+      {"hero, not riding, flying, switch on", kHero, 1, 0, 1, 0, 1.5, 0.75},
+      {"hero, riding, flying, held across, switch on", kHero, 1, 1, 1, 1, 0, 0.75},
+      {"hero, riding, walking, switch on", kHero, 1, 1, 0, 0, 0, 9},
+      {"shot, riding, flying", kShot, 0, 1, 1, 0, 1.5, 0.75},
+      {"shot, riding, falling", kShot, 0, 1, 0, 0, 1.5, 9},
+      {"shot, not riding, flying", kShot, 0, 0, 1, 0, 0, 0},
+      {"shot, riding, flying, switch on", kShot, 1, 1, 1, 0, 0, 0},
+  };
+  cGameScene& scene = stage_.Scene();
+  scene.m_ScrollX.m_dAutoStep = 1.5;
+  scene.m_ScrollY.m_dAutoStep = 0.75;
+  for (const Case& c : cases) {
+    g_SystemData.m_bCompat214 = c.carryOff;
+    scene.m_ScrollX.m_bAtLimit = c.heldAcross;
+    scene.m_ScrollY.m_bAtLimit = 0;
+    const int flight = c.flying ? kFlightThrough : kFlightOff;
+    cCharaData t;
+    t.m_byFlight = static_cast<BYTE>(flight);
+    t.m_nMaxHp = 10;
+    cChara chara;
+    cShot shot;
+    cGameObject* o = nullptr;
+    switch (c.kind) {
+      case kChara:
+        chara.Spawn(2, &t, nullptr, 400, 400, 0, 0);
+        o = &chara;
+        break;
+      case kHero:
+        o = &Init(flight);
+        break;
+      case kShot:
+        shot.m_bNoGravity = c.flying;
+        o = &shot;
+        break;
+    }
+    ASSERT_EQ(o->m_bNoGravity, c.flying) << c.what;
+    o->m_bScrollLock = c.scrollLock;
+    o->m_dVX = o->m_dVY = 9;
+    switch (c.kind) {
+      case kChara: chara.Update(1); break;  // dying: no flow moves it
+      case kHero: Player[0].Update(1); break;
+      case kShot: EXPECT_EQ(shot.ApplyTrajectory(), 0) << c.what; break;
+    }
+    EXPECT_EQ(o->m_dVX, c.vx) << c.what;
+    EXPECT_EQ(o->m_dVY, c.vy) << c.what;
+  }
 }
 
 class HeroOverlayTest : public DisplayTest {};

@@ -23,6 +23,9 @@
 #include "support/headless_runner.h"
 #include "support/temp_folder.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace message_test {
+
 namespace {
 
 using drawtest::FillAll;
@@ -435,3 +438,5 @@ TEST_F(MessageTest, AGameWaitMessageCountsOnlyWhileTheStageRunsUnlessToldOtherwi
 }
 
 }  // namespace
+
+}  // namespace message_test

@@ -114,6 +114,46 @@ TEST_F(MoveTowardTest, OneAxisMovesAndArrival) {
   EXPECT_EQ(vx, 0);
 }
 
+// The one-axis moves add the automatic scroll of their axis only under
+// the scroll-carry-off switch (214), for a mover that rides the scroll, in
+// a move that is not relative to the view, and not while the view is held
+// at a limit of that axis. The view scrolls 1.5 across and -0.5 down; the
+// move is 3 pixels toward a point behind the mover.
+TEST_F(MoveTowardTest, OneAxisMovesAddTheScrollOnlyForARiderUnderTheCarryOffSwitch) {
+  struct Case {
+    const char* what;
+    int carryOff, rides, relative, held;
+    double vx, vy;  // of the horizontal move, and of the vertical one
+  };
+  const Case cases[] = {
+      {"switch off", 0, 1, 0, 0, -3, -3},
+      {"switch on, riding", 1, 1, 0, 0, -3 + 1.5, -3 - 0.5},
+      {"switch on, not riding", 1, 0, 0, 0, -3, -3},
+      {"switch on, riding, relative to the view", 1, 1, 1, 0, -3, -3},
+      {"switch on, riding, the view held at its limits", 1, 1, 0, 1, -3, -3},
+  };
+  cScrollAxis& across = stage_.Scene().m_ScrollX;
+  cScrollAxis& down = stage_.Scene().m_ScrollY;
+  across.m_dAutoStep = 1.5;
+  down.m_dAutoStep = -0.5;
+  for (const Case& c : cases) {
+    g_SystemData.m_bCompat214 = c.carryOff;
+    across.m_bAtLimit = down.m_bAtLimit = c.held;
+    cCharaBase mover;
+    mover.m_bScrollLock = c.rides;
+    double vx = 9, vy = 9;
+    int dir = 9;
+    mover.ComputeMoveVelocityX(vx, vy, dir, &mover, 100, 50, 3, c.relative, 0);
+    EXPECT_EQ(vx, c.vx) << c.what;
+    EXPECT_EQ(vy, 0) << c.what;
+    EXPECT_EQ(dir, 1) << c.what;
+    mover.ComputeMoveVelocityY(vx, vy, dir, &mover, 100, 50, 3, c.relative, 0);
+    EXPECT_EQ(vy, c.vy) << c.what;
+    EXPECT_EQ(vx, 0) << c.what;
+    EXPECT_EQ(dir, 0) << c.what;
+  }
+}
+
 TEST_F(MoveTowardTest, ArrivingWithStopOnArrivalPutsTheCharaOnThePoint) {
   cCharaBase c;
   c.m_nImgW = c.m_nImgH = 32;

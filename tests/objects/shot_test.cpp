@@ -32,6 +32,9 @@
 #include "support/headless_runner.h"
 #include "support/temp_folder.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace shot_test {
+
 namespace {
 
 constexpr double kView = 320.0;  // the fixture's view, both axes
@@ -1077,3 +1080,5 @@ TEST_F(ShotDrawTest, SwordsDrawTheirFrameFromTheImageOfTheirFacing) {
 }
 
 }  // namespace
+
+}  // namespace shot_test

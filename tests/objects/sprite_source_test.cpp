@@ -14,6 +14,9 @@
 #include "records/block_data.h"
 #include "records/database.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace sprite_source_test {
+
 namespace {
 
 const int kLeft = kSpriteFacingLeft, kRight = kSpriteFacingRight;
@@ -197,3 +200,5 @@ TEST_F(SpriteSourceTest, FirstSetOnlyInDirectDrawWithVideoStretch) {
     EXPECT_EQ(Entry(MarkSheetSurface()), c.first ? kSheetMark : kSheetMark2);
   }
 }
+
+}  // namespace sprite_source_test

@@ -11,6 +11,9 @@
 #include "platform/files.h"
 #include "support/temp_folder.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace paths_test {
+
 using t4test::TempFolder;
 using t4test::U8;
 
@@ -214,3 +217,5 @@ TEST_F(ResolverTest, ResolvesFromSeveralThreadsWhileFilesAreWritten) {
 }
 
 }  // namespace
+
+}  // namespace paths_test

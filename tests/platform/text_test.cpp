@@ -4,6 +4,9 @@
 
 #include "support/temp_folder.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace text_test {
+
 using t4test::U8;
 
 namespace {
@@ -54,3 +57,5 @@ TEST(TextConversion, BadCharactersBecomeOneQuestionMarkEach) {
 }
 
 }  // namespace
+
+}  // namespace text_test

@@ -14,6 +14,9 @@
 #include "support/sheet_writer.h"
 #include "support/temp_folder.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace block_icon_test {
+
 using drawtest::FillAll;
 using drawtest::Get;
 
@@ -176,3 +179,5 @@ TEST_F(BlockIconTest, SmallIconsShowTheirCellAt16Pixels) {
     Stop();
   }
 }
+
+}  // namespace block_icon_test

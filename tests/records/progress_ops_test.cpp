@@ -12,6 +12,7 @@
 #include "records/system_data.h"
 #include "records/worldmap_data.h"
 #include "services/game_threads.h"
+#include "support/bytes.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -328,47 +329,138 @@ TEST_F(ProgressOps, FileRoundTripsAndFitsTheChallengeList) {
   EXPECT_EQ(q.m_vecVar.At(1000), -5);
 }
 
-TEST_F(ProgressOps, OlderFilesAreUpgraded) {
-  g_WorldMap.SetSize(2, 2);  // the saved cursor (3, 4) lies outside
-  g_WorldMap.m_nStartX = 1;
-  g_WorldMap.m_nStartY = 0;
-  t4test::TempFolder dir(true);
-  for (uint32_t v : {160u, 170u, 400u}) {
-    SCOPED_TRACE(v);
-    // Written in the layout of that version; none of them has carry marks,
-    // keyed stages or clear values, and they hold 1000 variables.
-    g_dwDataVersion = v;
-    cProgressData old = SampleProgress();
-    old.m_vecVar.resize(1000);  // as files before 754 held them
-    old.m_vecVar.At(999) = 8;
-    old.m_nWorld = 6;
-    old.m_bAutoSave = 1;
-    old.m_bBackToMap = 1;
-    ASSERT_TRUE(old.SaveToFile("old.dat"));
-    g_dwDataVersion = kRecordDataVersion;
+// A progress file of version v, written byte by byte from the record's
+// field list: each field only when its version gate lets v hold it, every
+// value its own, so a field read from the wrong place or under the wrong
+// gate shows.
+ByteBuilder OldProgressFile(uint32_t v) {
+  std::vector<int32_t> fields = {1, 3, 4, 5, 6};  // carry stored, map x and y, map stage, world
+  if (v > 757) fields.insert(fields.end(), {1, 11, 12});  // map stage, its x and y
+  fields.insert(fields.end(), {13, 14, 15, 7, 17, 1234, 5678, 18, 19});  // stage no .. clear time
+  if (v > 181) fields.insert(fields.end(), {20, 21});  // result life and SP
+  fields.insert(fields.end(), {22, 23});                // series no, stage music
+  if (v > 165) fields.push_back(0);                     // music loop
+  if (v > 193) fields.push_back(2);                     // map facing
+  if (v >= 190) fields.push_back(1);                    // back to the map
+  if (v > 190) fields.insert(fields.end(), {27, 28});   // previous map x and y
+  fields.insert(fields.end(), {2, 30});                 // challenges open, save slot
+  if (v > 168) fields.push_back(1);                     // autosave
+  fields.insert(fields.end(), {1, 3});                  // show ranking, ranking kind
+  if (v >= 678) fields.insert(fields.end(), {35, 36, 37});
+  if (v > 678) fields.push_back(38);
 
+  ByteBuilder b;
+  b.U32(v).I32(static_cast<int32_t>(fields.size()));
+  for (int32_t f : fields) b.I32(f);
+  b.I32(v > 723 ? 3 : 2).Str("data\\stg4\\a.");
+  if (v > 723) b.Str("data\\stg4\\a_c003_4.");
+  b.Str("xyz");
+  for (int16_t w : {2003, 4, 2, 5, 6, 7, 8, 9}) b.I16(w);  // the save time
+  if (v > 500) {
+    b.U32(25);
+    for (int k = 0; k < 25; ++k) b.I32(k % 3 == 0 ? 1 : 0);
+  }
+  b.U32(0);  // no carried hero state
+  b.U32(1);  // one best score
+  if (v >= 759) b.I32(4).I32(1).I32(3).I32(4).I32(500).I32(2).Str("data\\stg4\\a.").Str("data\\stg4\\a_c003_4.");
+  else b.I32(1).I32(500).I32(1).Str("data\\stg4\\a.");
+  b.U32(2).I32(2).I32(1).I32(300).I32(0).I32(2).I32(0).I32(0).I32(0);  // two challenge pairs
+  b.U32(1000);
+  for (int i = 0; i < 1000; ++i) b.I32(i == 0 || i == 999 ? 1 : 0);
+  const int variables = v < 754 ? 1000 : 1001;
+  b.U32(static_cast<uint32_t>(variables));
+  for (int i = 0; i < variables; ++i) b.I32(i == 999 ? 8 : (i == 1000 ? -5 : 0));
+  return b;
+}
+
+TEST_F(ProgressOps, OlderFilesAreUpgraded) {
+  g_WorldMap.SetSize(10, 10);
+  g_SystemData.m_nChallengeStages = 3;
+  t4test::TempFolder dir(true);
+  // The versions on either side of every gate of the field list.
+  for (uint32_t v : {160u, 190u, 191u, 500u, 501u, 678u, 723u, 724u, 753u, 757u, 758u, 759u}) {
+    SCOPED_TRACE(v);
+    ASSERT_TRUE(OldProgressFile(v).WriteTo("old.dat"));
+    // Fields a file does not hold and no upgrade sets keep what they were.
     cProgressData q;
-    q.m_nResultLife = q.m_nMapDir = q.m_nPrevMapX = q.m_bBackToMap = 42;
-    q.m_nClearValue4 = 42;
+    q.m_bMapStage = q.m_nStageX = q.m_nStageY = 42;
+    q.m_nClearValue1 = q.m_nClearValue2 = q.m_nClearValue3 = q.m_nClearValue4 = 42;
+    q.m_strRankingKey = "kept";
+    for (int* f : {&q.m_bStageBgmLoop, &q.m_bAutoSave, &q.m_nResultLife, &q.m_nResultSp, &q.m_bBackToMap,
+                   &q.m_nPrevMapX, &q.m_nPrevMapY, &q.m_nMapDir})
+      *f = 42;
     ASSERT_TRUE(q.LoadFromFile("old.dat"));
+
+    EXPECT_EQ(q.m_bCarryStored, 1);
+    EXPECT_EQ(q.m_nMapX, 3);
+    EXPECT_EQ(q.m_nMapY, 4);
+    EXPECT_EQ(q.m_nMapStage, 5);
     EXPECT_EQ(q.m_nWorld, 6);
+    EXPECT_EQ(q.m_strStageFile, "data\\stg4\\a.");
+    EXPECT_EQ(q.m_strRankingKey, v > 723 ? "data\\stg4\\a_c003_4." : "kept");
+    EXPECT_EQ(q.m_bMapStage, v > 757 ? 1 : 42);
+    EXPECT_EQ(q.m_nStageX, v > 757 ? 11 : 42);
+    EXPECT_EQ(q.m_nStageY, v > 757 ? 12 : 42);
+    EXPECT_EQ(q.m_nStageNo, 13);
+    EXPECT_EQ(q.m_nStageCount, 14);
+    EXPECT_EQ(q.m_nStartLives, 15);
     EXPECT_EQ(q.m_nLives, 7);
-    EXPECT_EQ(q.m_bStageBgmLoop, v < 166 ? 1 : 0);
-    EXPECT_EQ(q.m_bAutoSave, v < 169 ? 0 : 1);
-    EXPECT_EQ(q.m_nResultLife, v < 182 ? 0 : 9);
-    EXPECT_EQ(q.m_bBackToMap, v < 190 ? 0 : 1);
-    EXPECT_EQ(q.m_nPrevMapX, v <= 190 ? 0 : 1);
-    EXPECT_EQ(q.m_nMapDir, v < 194 ? 0 : 2);
-    EXPECT_EQ(q.m_nClearValue4, 42);  // not in the file, kept
-    EXPECT_EQ(q.m_vecCarryFlag.Size(), kCarryKindCount);
-    for (int f : q.m_vecCarryFlag) EXPECT_EQ(f, 1);
-    // Padded to the 1001 variables the scripts reach (variable 1000 too).
-    EXPECT_EQ(q.m_vecVar.Size(), 1001);
+    EXPECT_EQ(q.m_nScoreGained, 17);
+    EXPECT_EQ(q.m_nScore, 1234);
+    EXPECT_EQ(q.m_nTotalScore, 5678);
+    EXPECT_EQ(q.m_nTimeLeft, 18);
+    EXPECT_EQ(q.m_nClearTime, 19);
+    // Absent from older files, set by the upgrades.
+    EXPECT_EQ(q.m_nResultLife, v > 181 ? 20 : 0);
+    EXPECT_EQ(q.m_nResultSp, v > 181 ? 21 : 0);
+    EXPECT_EQ(q.m_nSeriesNo, 22);
+    EXPECT_EQ(q.m_nStageBgm, 23);
+    EXPECT_EQ(q.m_bStageBgmLoop, v > 165 ? 0 : 1);
+    EXPECT_EQ(q.m_nMapDir, v > 193 ? 2 : 0);
+    EXPECT_EQ(q.m_bBackToMap, v >= 190 ? 1 : 0);
+    EXPECT_EQ(q.m_nPrevMapX, v > 190 ? 27 : 0);
+    EXPECT_EQ(q.m_nPrevMapY, v > 190 ? 28 : 0);
+    EXPECT_EQ(q.m_nChallengeOpen, 2);
+    EXPECT_EQ(q.m_nSaveSlot, 30);
+    EXPECT_EQ(q.m_bAutoSave, v > 168 ? 1 : 0);
+    EXPECT_EQ(q.m_strRankingName, "xyz");
+    EXPECT_EQ(q.m_bShowRanking, 1);
+    EXPECT_EQ(q.m_nRankingKind, 3);
+    EXPECT_EQ(q.m_nClearValue1, v >= 678 ? 35 : 42);
+    EXPECT_EQ(q.m_nClearValue2, v >= 678 ? 36 : 42);
+    EXPECT_EQ(q.m_nClearValue3, v >= 678 ? 37 : 42);
+    EXPECT_EQ(q.m_nClearValue4, v > 678 ? 38 : 42);
+    EXPECT_EQ(std::vector<uint16_t>(q.m_stSaveTime, q.m_stSaveTime + 8),
+              (std::vector<uint16_t>{2003, 4, 2, 5, 6, 7, 8, 9}));
+
+    // Files up to 500 have no carry marks: every kind counts as stored.
+    ASSERT_EQ(q.m_vecCarryFlag.Size(), kCarryKindCount);
+    for (int k = 0; k < kCarryKindCount; ++k) EXPECT_EQ(q.m_vecCarryFlag.At(k), v > 500 ? (k % 3 == 0) : 1) << k;
+    // Before 759 a best score has no key: its stage file is the key.
+    ASSERT_EQ(q.m_vecBestScore.Size(), 1);
+    const cStageSave& best = q.m_vecBestScore.At(0);
+    EXPECT_EQ(best.m_nBestScore, 500);
+    EXPECT_EQ(best.m_strStageFile, "data\\stg4\\a.");
+    EXPECT_EQ(best.m_strStageKey, v >= 759 ? "data\\stg4\\a_c003_4." : "data\\stg4\\a.");
+    EXPECT_EQ(best.m_bMapFlag, v >= 759 ? 1 : 0);
+    // Fitted to the project's three challenge stages.
+    ASSERT_EQ(q.m_vecChallenge.Size(), 3);
+    EXPECT_EQ(q.m_vecChallenge.At(0).m_nFirst, 1);
+    EXPECT_EQ(q.m_vecChallenge.At(0).m_nSecond, 300);
+    EXPECT_EQ(q.m_vecChallenge.At(1).m_nSecond, 0);
+    EXPECT_EQ(q.m_vecChallenge.At(2).m_nFirst, 0);
+    ASSERT_EQ(q.m_vecWorldFlag.Size(), 1000);
+    EXPECT_EQ(q.m_vecWorldFlag.At(0), 1);
+    EXPECT_EQ(q.m_vecWorldFlag.At(998), 0);
+    EXPECT_EQ(q.m_vecWorldFlag.At(999), 1);
+    // Files before 754 held 1000 variables; the run gets the 1001 its
+    // scripts reach, variable 1000 at 0.
+    ASSERT_EQ(q.m_vecVar.Size(), 1001);
     EXPECT_EQ(q.m_vecVar.At(999), 8);
-    EXPECT_EQ(q.m_vecVar.At(1000), 0);
-    EXPECT_EQ(q.m_vecVarStart.Size(), 1001);
-    EXPECT_EQ(q.m_nMapX, 1);
-    EXPECT_EQ(q.m_nMapY, 0);
+    EXPECT_EQ(q.m_vecVar.At(1000), v < 754 ? 0 : -5);
+    if (v < 754) {
+      EXPECT_EQ(q.m_vecVarStart.Size(), 1001);
+    }
   }
 }
 

@@ -7,6 +7,9 @@
 #include "services/log.h"
 #include "support/temp_folder.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace filechooser_rules_test {
+
 namespace {
 
 using t4test::TempFolder;
@@ -199,3 +202,5 @@ TEST_F(FileChooserFolder, SaveAddsTheExtensionAndAsksBeforeOverwriting) {
 }
 
 }  // namespace
+
+}  // namespace filechooser_rules_test

@@ -9,12 +9,17 @@
 
 #include "platform/answers.h"
 #include "platform/dialog_input.h"
+#include "platform/fonts.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/video.h"
 #include "services/file_chooser_ui.h"
 #include "support/project_writer.h"
 #include "support/temp_folder.h"
+#include "support/watched_dialog.h"
+
+// Its own names, apart from those of the test files compiled with it.
+namespace filechooser_ui_test {
 
 namespace {
 
@@ -48,15 +53,9 @@ class cProbe : public cControl {
   }
 };
 
-class cProbedChooser : public cFileChooserDialog {
- public:
-  using cFileChooserDialog::cFileChooserDialog;
-  void OnInitDialog(WPARAM w, LPARAM l) override {
-    cFileChooserDialog::OnInitDialog(w, l);
-    probe.Attach(this, 0);
-  }
-  cProbe probe;
-};
+template <typename Probe>
+using cWatchedChooser = t4test::WatchedDialog<cFileChooserDialog, Probe>;
+using cProbedChooser = cWatchedChooser<cProbe>;
 
 class FileChooserUi : public ::testing::Test {
  protected:
@@ -263,6 +262,106 @@ TEST_F(FileChooserUi, TheListScrollsToKeepTheSelectionInView) {
   EXPECT_EQ(shots[2].rows.front(), "> [..]");
 }
 
+// The list as drawn whenever F1 reaches the dialog: for each row whether it
+// is highlighted, and where the scroll bar's thumb lies in its track.
+class cListCamera : public cControl {
+ public:
+  struct Picture {
+    std::vector<bool> highlighted;
+    int thumbTop = -1, thumbHeight = 0;  // pixels from the track's top
+  };
+  std::vector<Picture> pictures;
+  void OnKey(int key, LPARAM, bool) override {
+    if (key != VK_F1) return;
+    constexpr int kW = 640, kH = 480;
+    std::vector<uint32_t> frame(static_cast<size_t>(kW) * kH, 0xFF000000u);
+    m_pDialog->Render(frame.data(), kW, kH, kW);
+    const int ox = m_pDialog->PosX() + m_pDialog->Layout().frameLeft;
+    const int oy = m_pDialog->PosY() + m_pDialog->Layout().frameTop;
+    auto at = [&](int x, int y) { return frame[static_cast<size_t>(oy + y) * kW + ox + x]; };
+    Picture p;
+    for (int i = 0; i < kFileChooserRows; ++i) {
+      const cDialogItem* row = m_pDialog->GetItem(static_cast<uint16_t>(kFileChooserRowId + i));
+      // The row's right end, where no name reaches.
+      p.highlighted.push_back(at(row->x + row->cx - 2, row->y + 1) == 0xFF0A246Au);
+    }
+    // The bar runs down the box's right edge inside its 2-pixel rim: a
+    // 16-pixel arrow button at each end, the track between.
+    const cDialogItem* box = m_pDialog->GetItem(kFileChooserListId);
+    const int x = box->x + box->cx - 2 - 8, top = box->y + 2 + 16, bottom = box->y + box->cy - 2 - 16;
+    for (int y = top; y < bottom; ++y) {
+      const bool track = at(x, y) == 0xFFECEAE6u;
+      if (!track && p.thumbTop < 0) p.thumbTop = y - top;
+      if (!track) ++p.thumbHeight;
+    }
+    pictures.push_back(p);
+  }
+};
+
+TEST_F(FileChooserUi, TheChosenRowIsHighlightedAndTheScrollThumbFollowsIt) {
+  ASSERT_TRUE(dir.MakeDir("many"));
+  for (int i = 0; i < 14; ++i) ASSERT_TRUE(dir.MakeFile("many/f" + std::to_string(10 + i) + ".stg4_001"));
+  cFileChooser c(cFileChooser::kOpen, "many", ParseFileFilter(kStageFilter, sizeof kStageFilter), "", "");
+  Keys({VK_F1, VK_DOWN, VK_DOWN, VK_F1, VK_NEXT, VK_F1, VK_NEXT, VK_NEXT, VK_F1, VK_ESCAPE});
+  cWatchedChooser<cListCamera> dlg(c, "Load stage file");
+  EXPECT_EQ(dlg.DoModal(0), 0);
+  const auto& pictures = dlg.probe.pictures;
+  ASSERT_EQ(pictures.size(), 4u);
+  // ".." and 14 files, 10 rows in view. The box is 104 dialog units high,
+  // 156 pixels: the track is 156 - 4 - 2 x 16 = 120 pixels, the thumb
+  // 120 x 10 / 15 = 80 of them, and it moves (120 - 80) / (15 - 10) = 8
+  // pixels for each row the view scrolls.
+  struct Expected {
+    int highlightedRow;
+    int thumbTop;
+  } expected[] = {
+      {0, 0},   // the first entry chosen, the view at the top
+      {2, 0},   // two down: the view stays
+      {9, 24},  // a page down chooses entry 12: the view three rows down
+      {9, 40},  // past the end: the last entry, the view at the bottom
+  };
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<bool> want(kFileChooserRows, false);
+    want[static_cast<size_t>(expected[i].highlightedRow)] = true;
+    EXPECT_EQ(pictures[i].highlighted, want);
+    EXPECT_EQ(pictures[i].thumbTop, expected[i].thumbTop);
+    EXPECT_EQ(pictures[i].thumbHeight, 80);
+  }
+
+  // A folder whose entries all fit shows no thumb.
+  cFileChooser d = Open();
+  Keys({VK_F1, VK_ESCAPE});
+  cWatchedChooser<cListCamera> fits(d, "Load stage file");
+  EXPECT_EQ(fits.DoModal(0), 0);
+  ASSERT_EQ(fits.probe.pictures.size(), 1u);
+  EXPECT_EQ(fits.probe.pictures[0].thumbTop, -1);
+  EXPECT_TRUE(fits.probe.pictures[0].highlighted[0]);
+}
+
+TEST_F(FileChooserUi, AFolderTooLongForItsLineShowsItsEnd) {
+  const std::string deep = "a_folder_with_a_long_name_one/a_folder_with_a_long_name_two/last";
+  ASSERT_TRUE(dir.MakeDir("a_folder_with_a_long_name_one"));
+  ASSERT_TRUE(dir.MakeDir("a_folder_with_a_long_name_one/a_folder_with_a_long_name_two"));
+  ASSERT_TRUE(dir.MakeDir(deep));
+  cFileChooser c(cFileChooser::kOpen, "a_folder_with_a_long_name_one\\a_folder_with_a_long_name_two\\last",
+                 ParseFileFilter(kStageFilter, sizeof kStageFilter), "", "");
+  // Shown, then one folder up (".." typed): both paths are longer than the
+  // folder's line, 187 dialog units wide.
+  Keys({VK_F1});
+  plat::InjectDialogText("..");
+  Keys({VK_RETURN, VK_F1, VK_ESCAPE});
+  std::vector<Shot> shots;
+  EXPECT_EQ(Run(c, &shots), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  const int width = DialogUnitsToPixelsX(58 + 187) - DialogUnitsToPixelsX(58);
+  for (const Shot& s : shots) EXPECT_LE(DialogFont().Measure(s.folder).cx, width) << s.folder;
+  EXPECT_EQ(shots[0].folder.substr(0, 3), "...");
+  EXPECT_EQ(shots[0].folder.substr(shots[0].folder.size() - 9), "_two\\last");
+  EXPECT_EQ(shots[1].folder.substr(0, 3), "...");
+  EXPECT_EQ(shots[1].folder.substr(shots[1].folder.size() - 8), "name_two");
+}
+
 TEST_F(FileChooserUi, InstalledItAnswersTheOpenFileDialog) {
   plat::SetHeadless(false);
   InstallDrawnFileChooser();
@@ -279,3 +378,5 @@ TEST_F(FileChooserUi, InstalledItAnswersTheOpenFileDialog) {
 }
 
 }  // namespace
+
+}  // namespace filechooser_ui_test

@@ -12,6 +12,9 @@
 #include "services/gui_dialog.h"
 #include "services/keyboard_hook.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace gui_hook_test {
+
 namespace {
 
 constexpr uint16_t kName = 201;
@@ -192,3 +195,5 @@ TEST_F(GuiHook, CtrlSilencesOnlyAModelessDialog) {
 }
 
 }  // namespace
+
+}  // namespace gui_hook_test

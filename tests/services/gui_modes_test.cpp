@@ -57,10 +57,10 @@ TEST_F(GuiModes, DialogOverAFrameOfEachDrawingModeMatchesItsGoldenPicture) {
     uint64_t hash;
   };
   const Golden golden[] = {
-      {"DD8Full", 0x61e210ab1a626836ull},     {"DD16Full", 0xdd558d0dda375e6dull},
-      {"DD32Full", 0xa2da253d21a7bcaaull},    {"DD32Window", 0xa2da253d21a7bcaaull},
-      {"D3D16Full", 0xdd558d0dda375e6dull},   {"D3D16Window", 0xde4f07286ef9a3a9ull},
-      {"D3D32Full", 0xa2da253d21a7bcaaull},   {"D3D32Window", 0xa2da253d21a7bcaaull},
+      {"DD8Full", 0xe5f2c97aba30560eull},     {"DD16Full", 0x1764f51edc89efe0ull},
+      {"DD32Full", 0x8f6858ed6ffcddd6ull},    {"DD32Window", 0x8f6858ed6ffcddd6ull},
+      {"D3D16Full", 0x1764f51edc89efe0ull},   {"D3D16Window", 0x9e30e5dd2b0e77baull},
+      {"D3D32Full", 0x8f6858ed6ffcddd6ull},   {"D3D32Window", 0x8f6858ed6ffcddd6ull},
   };
   std::vector<uint32_t> firstDialogPixels;
   int dx = 0, dy = 0, dw = 0, dh = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/dialog_input.h"
@@ -11,6 +12,9 @@
 #include "platform/video.h"
 #include "services/gui_controls.h"
 #include "services/gui_dialog.h"
+
+// Its own names, apart from those of the test files compiled with it.
+namespace gui_render_test {
 
 namespace {
 
@@ -77,9 +81,10 @@ TEST(GuiRender, DialogPictureIsCentredAndMatchesItsGolden) {
   EXPECT_EQ(dlg.DoModal(0), IDCANCEL);
   ASSERT_EQ(dlg.camera.shots.size(), 2u);
   const std::vector<uint32_t>& shot = dlg.camera.shots[0];
-  // 160 x 80 dialog units are 240 x 120 pixels; with the frame and the
-  // caption the dialog is 246 x 146, centred in 640 x 480.
-  int left = (kW - 246) / 2, top = (kH - 146) / 2;
+  // 160 x 80 dialog units are 280 x 120 pixels (7/4 and 12/8 of a pixel
+  // each); with the frame and the caption the dialog is 286 x 146, centred
+  // in 640 x 480.
+  int left = (kW - 286) / 2, top = (kH - 146) / 2;
   EXPECT_EQ(shot[static_cast<size_t>(top) * kW + left], 0xFFFFFFFFu);       // light frame edge
   EXPECT_EQ(shot[static_cast<size_t>(top + 5) * kW + left + 240], 0xFF0A246Au);  // caption
   EXPECT_EQ(shot[static_cast<size_t>(top - 1) * kW + left], 0xFF000000u | (left << 8) | (top - 1));
@@ -88,7 +93,11 @@ TEST(GuiRender, DialogPictureIsCentredAndMatchesItsGolden) {
   uint64_t hash = plat::HashFrame(shot.data(), kW, kH, kW);
   // Our own drawing with the pinned IPA fonts; a change means the dialog
   // picture changed.
-  EXPECT_EQ(hash, 0xe8d320bf860213c1ull) << std::hex << hash;
+  if (hash != 0x045b1822c70245b8ull) {
+    const std::string png = ::testing::TempDir() + "t4_gui_render.png";
+    plat::WritePng(png, shot.data(), kW, kH, kW);
+    ADD_FAILURE() << std::hex << "picture 0x" << hash << ", see " << png;
+  }
 }
 
 const sDialogBitmap kTiny{3, 2, {0xFF112233u, 0xFF445566u, 0xFF778899u, 0xFFAABBCCu, 0xFFDDEEFFu, 0xFF010203u}};
@@ -168,3 +177,5 @@ TEST(GuiRender, StaticTextLinesStackAndStopAtTheBottomPicturesShowTheirBitmapOrN
 }
 
 }  // namespace
+
+}  // namespace gui_render_test

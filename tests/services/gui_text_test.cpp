@@ -103,7 +103,7 @@ TEST(GuiText, DialogFontLinesFitTheirWidthAndKeepWholeCharacters) {
   const plat::Font& font = DialogFont();
   ASSERT_TRUE(font.IsValid());
   const std::string note = "詳細な設定は環境設定ファイル「System.ini」で行って下さい。";
-  // The start-up dialog's note is one line in its 312-pixel control.
+  // The start-up dialog's note is one line of 312 pixels.
   EXPECT_LE(font.Measure(note).cx, 312);
   EXPECT_EQ(WrapDialogText(note, 312), std::vector<std::string>{note});
   const std::string texts[] = {

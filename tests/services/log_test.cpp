@@ -9,6 +9,9 @@
 #include "services/log.h"
 #include "support/headless_runner.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace log_test {
+
 using t4test::ReadFile;
 using t4test::ReadLines;
 using t4test::TempFolder;
@@ -108,3 +111,5 @@ TEST(SystemReport, DiskFreeIsCappedAt31Bits) {
   EXPECT_NE(cpu.szVendor[0], '\0');
   EXPECT_TRUE(IsOSVersionAtLeast(6, 0));
 }
+
+}  // namespace log_test

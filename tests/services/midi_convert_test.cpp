@@ -6,6 +6,9 @@
 #include "services/midi_stream.h"
 #include "support/music_test_support.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace midi_convert_test {
+
 namespace {
 
 using namespace music_test;
@@ -200,3 +203,5 @@ TEST_F(MidiConvert, MissingFileIsReported) {
 }
 
 }  // namespace
+
+}  // namespace midi_convert_test

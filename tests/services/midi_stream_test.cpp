@@ -10,6 +10,9 @@
 #include "services/midi_stream.h"
 #include "support/music_test_support.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace midi_stream_test {
+
 namespace {
 
 using namespace music_test;
@@ -490,3 +493,5 @@ TEST_F(MidiSynth, MusicNobodyHearsIsNotRenderedButKeepsItsTime) {
 }
 
 }  // namespace
+
+}  // namespace midi_stream_test

@@ -17,6 +17,9 @@
 #include "services/midi_stream.h"
 #include "support/music_test_support.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace midi_track_length_test {
+
 namespace {
 
 using namespace music_test;
@@ -199,3 +202,5 @@ TEST_F(MidiTrackLength, ATrackRunningOffTheFileEndsThere) {
 }
 
 }  // namespace
+
+}  // namespace midi_track_length_test

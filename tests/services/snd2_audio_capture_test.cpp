@@ -20,6 +20,9 @@
 #include "support/ogg_writer.h"
 #include "support/wave_bytes.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace snd2_audio_capture_test {
+
 namespace {
 
 using music_test::operator+;
@@ -205,3 +208,5 @@ TEST_F(AudioCapture, ADeviceThatWillNotOpenLeavesTheGameMuted) {
 }
 
 }  // namespace
+
+}  // namespace snd2_audio_capture_test

@@ -11,6 +11,9 @@
 #include "services/midi_stream.h"
 #include "support/music_test_support.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace snd2_midi_test {
+
 namespace {
 
 using namespace music_test;
@@ -170,3 +173,5 @@ TEST_F(MidiImage, PlayersDeletedWhilePlayingLeaveNoThreadBehind) {
 }
 
 }  // namespace
+
+}  // namespace snd2_midi_test

@@ -114,11 +114,20 @@ class BlockCharaTest : public ::testing::Test {
     for (int cx = from; cx <= to; ++cx) stage_->SetBlock(cx, kFloorRow);
   }
 
+  // A floor, a wall at x 480..511 over the five rows above it, and a 40 x
+  // 48 platform standing on the floor at x 560, to come at the wall.
+  cChara& WallAndPlatform() {
+    MakeStage(1);
+    Floor(10, 30);
+    for (int row = 20; row < kFloorRow; ++row) stage_->SetBlock(15, row);
+    return Platform(560, kFloorTop - 48, 40, 48);
+  }
+
   // One sub-step as the play frame runs it: every object's flags cleared
-  // and box saved, the platforms' moves, then the hero's (standing still:
-  // its own update leaves it no speed of its own).
+  // and box saved, the platforms' moves, then the hero's (standing still
+  // unless it walks `heroVX` pixels a sub-step of its own).
   template <class MovePlatforms>
-  int SubStep(cHero& h, const char** death, MovePlatforms move) {
+  int SubStep(cHero& h, const char** death, MovePlatforms move, double heroVX = 0) {
     for (const auto& c : charas_) {
       c->LRUD = LRUDFLAGS();
       c->SavePrevPosition();
@@ -126,7 +135,7 @@ class BlockCharaTest : public ::testing::Test {
     h.LRUD = LRUDFLAGS();
     h.SavePrevPosition();
     move();
-    h.m_dVX = 0;
+    h.m_dVX = heroVX;
     h.m_dAX = 0;
     Scene().CarryRiders(&h, Lists());
     int r = Scene().MoveHeroThroughMap(&h, death);
@@ -302,10 +311,7 @@ TEST_F(BlockCharaTest, RidingEndsWhenTheCarrierLeavesTheStripUnderTheFeet) {
 }
 
 TEST_F(BlockCharaTest, APlatformPushingTheHeroIntoAWallCrushesIt) {
-  MakeStage(1);
-  Floor(10, 30);
-  for (int row = 20; row < kFloorRow; ++row) stage_->SetBlock(15, row);  // wall: x 480..511
-  cChara& p = Platform(560, kFloorTop - 48, 40, 48);
+  cChara& p = WallAndPlatform();
   cHero& h = Hero();
   Put(h, 520, kFloorTop - h.m_nH);
   const char* death = nullptr;
@@ -335,6 +341,27 @@ TEST_F(BlockCharaTest, APlatformPushingTheHeroIntoAWallCrushesIt) {
   // Backing out by at most 1.5 pixels can save the hero for a sub-step of
   // the 2-pixel push, not longer.
   EXPECT_LE(died, firstIntrusion + 1);
+}
+
+// The same platform and wall, but the hero walks into the wall: the block
+// test of its own move sets the left flag before the contact test, which
+// then finds both side flags set and crushes the hero itself.
+TEST_F(BlockCharaTest, AHeroWalkingIntoTheWallIsCrushedByTheContactTest) {
+  cChara& p = WallAndPlatform();
+  cHero& h = Hero();
+  Put(h, 512, kFloorTop - h.m_nH);
+  const char* death = nullptr;
+  int r = 0, k = 0;
+  for (; k < 40 && r == 0; ++k) {
+    r = SubStep(h, &death, [&] { MovePlatform(p, -2, 0); }, -1);
+    if (r == 0) EXPECT_EQ(h.m_dX, 512.0) << k;  // held by the wall
+  }
+  ASSERT_EQ(r, 2);
+  EXPECT_STREQ(death, "Dead 6");
+  // Killed in the sub-step the platform first reaches it: its left edge
+  // 560 - 2k meets the hero's right edge 527 at k = 17 (a sub-step counts
+  // from 1 here).
+  EXPECT_EQ(k, 17);
 }
 
 TEST_F(BlockCharaTest, AHeroPushedIntoAWallBacksOutByAtMostOneAndAHalfPixels) {

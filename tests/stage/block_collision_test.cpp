@@ -19,6 +19,9 @@
 #include "services/input.h"
 #include "support/project_writer.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace block_collision_test {
+
 namespace {
 
 using plat::TruncToInt;
@@ -723,3 +726,5 @@ TEST_F(BlockCollisionTest, EachSideOfABlockContactRaisesItsTriggers) {
 }
 
 }  // namespace
+
+}  // namespace block_collision_test

@@ -20,6 +20,9 @@
 #include "records/system_data.h"
 #include "records/template_links.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace contacts_test {
+
 namespace {
 
 constexpr uint32_t kPlaySoundMessage = 1029;
@@ -516,3 +519,5 @@ TEST_F(ContactsTest, KillingAndTheDeathCheck) {
 }
 
 }  // namespace
+
+}  // namespace contacts_test

@@ -29,6 +29,9 @@
 #include "services/timing.h"
 #include "stage/stage_surfaces.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace frame_draw_test {
+
 namespace {
 
 using drawtest::FillAll;
@@ -1048,3 +1051,5 @@ TEST_F(ScreenTintTest, ANewAttemptStartsWithoutTintOrScreenEffect) {
 }
 
 }  // namespace
+
+}  // namespace frame_draw_test

@@ -3,6 +3,11 @@
 // the save chooser's numbered default name and the F1/F2 keys.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +36,9 @@
 #include "support/project_writer.h"
 #include "support/replay_runs.h"
 #include "support/stage_writer.h"
+
+// Its own names, apart from those of the test files compiled with it.
+namespace replay_file_test {
 
 namespace {
 
@@ -486,7 +494,10 @@ class ReplayPlay : public ::testing::Test {
 
   // A headless run from the title with the input and answers given; the
   // state log and frame hashes are left as <tag>.jsonl and <tag>.txt.
-  std::vector<PlayLine> Run(const std::string& tag, int frames, const std::string& input, const std::string& answers) {
+  // The state log is written to `tag`.jsonl and read back from there, or
+  // from `stateLog` where the test takes the player's lines itself.
+  std::vector<PlayLine> Run(const std::string& tag, int frames, const std::string& input, const std::string& answers,
+                            const std::string& stateLog = "") {
     EXPECT_TRUE(t4test::WriteFile(dir / (tag + "-input.txt"), input));
     EXPECT_TRUE(t4test::WriteFile(dir / (tag + "-answers.txt"), answers));
     result = t4test::RunPlayer({"--headless", "--frames", std::to_string(frames), "--input", tag + "-input.txt",
@@ -496,7 +507,7 @@ class ReplayPlay : public ::testing::Test {
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(t4test::ReadLines(dir / (tag + ".txt")).size(), static_cast<size_t>(frames)) << "the run ended early";
-    return t4test::ReadPlayLines(dir / (tag + ".jsonl"));
+    return t4test::ReadPlayLines(stateLog.empty() ? dir / (tag + ".jsonl") : stateLog);
   }
   std::string Report() { return t4test::ReadFile(dir / "Report_Game.txt"); }
 
@@ -680,32 +691,41 @@ TEST_F(ReplayPlay, AReplayChosenAsAFreeStagePlaysTheStageItHolds) {
 TEST_F(ReplayPlay, AReplayThatCannotBeReadAgainAtItsRestartGoesBackToTheTitle) {
   WriteQuietReplay("gone.rpl4_778", 200);
   const std::string replay = dir / "user_data/rpl4/gone.rpl4_778";
-  // Paused for a long while in the first attempt (after the replay banner
-  // and the start banner, 79 frames each); meanwhile the file is damaged,
-  // so the restart at its end cannot read it. The pause is long enough for
-  // the watcher to see it on a busy machine, where a headless run's frames
-  // come fast and the watcher's turns seldom.
-  std::atomic<bool> damaged{false}, stop{false};
-  std::atomic<long> damagedAt{0}, damagedSize{0};
-  std::thread watcher([&] {
-    // A plain search: parsing the whole log on every look could take longer
-    // than the pause lasts.
-    while (!stop) {
-      if (t4test::ReadFile(dir / "gone.jsonl").find("\"state\":3") != std::string::npos) {
+  // Paused for a while in the first attempt (after the replay banner and the
+  // start banner, 79 frames each); meanwhile the file is damaged, so the
+  // restart at its end cannot read it. The player writes its state log into
+  // a pipe of one page that this test empties, so it is never more than a
+  // page of lines ahead of what the test has read: the file is damaged while
+  // the pause lasts, however the two are scheduled.
+  const std::string pipe = dir / "gone.jsonl";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string copy = dir / "gone-read.jsonl";
+  long damagedAt = 0, damagedSize = 0;
+  bool damaged = false;
+  std::thread reader([&] {
+    const int fd = open(pipe.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    fcntl(fd, F_SETPIPE_SZ, 4096);
+    std::string text, chunk(4096, '\0');
+    for (ssize_t n; (n = read(fd, chunk.data(), chunk.size())) > 0;) {
+      text.append(chunk.data(), static_cast<size_t>(n));
+      if (!damaged && text.find("\"state\":3") != std::string::npos) {
         const std::string bytes = t4test::ReadFile(replay);
         t4test::WriteFile(replay, bytes.substr(0, bytes.size() / 2));
-        damagedAt = static_cast<long>(t4test::ReadLines(dir / "gone.jsonl").size());
+        damagedAt = static_cast<long>(std::count(text.begin(), text.end(), '\n'));
         damagedSize = static_cast<long>(bytes.size());
         damaged = true;
-        break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    close(fd);
+    t4test::WriteFile(copy, text);
   });
-  const std::vector<PlayLine> lines =
-      Run("gone", 3000, t4test::TitleReplayScript() + "329 SPACE\n2600 X\n", "gone.rpl4_778\nok\n");
-  stop = true;
-  watcher.join();
+  Run("gone", 1000, t4test::TitleReplayScript() + "329 SPACE\n600 X\n", "gone.rpl4_778\nok\n", copy);
+  // A player that never opened the log leaves the reader waiting for a
+  // writer: this one ends it.
+  if (const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
+  reader.join();
+  const std::vector<PlayLine> lines = t4test::ReadPlayLines(copy);
   ASSERT_TRUE(damaged) << "the pause was never seen";
   ASSERT_FALSE(lines.empty());
   // The restart: the box, then the fade-out from the ready state and no
@@ -714,7 +734,7 @@ TEST_F(ReplayPlay, AReplayThatCannotBeReadAgainAtItsRestartGoesBackToTheTitle) {
   EXPECT_NE(Report().find(std::string(box.begin(), box.end())), std::string::npos) << Report();
   long restart = -1;
   for (const PlayLine& l : lines)
-    if (l.frame > 2600 && l.state == 1) {
+    if (l.frame > 600 && l.state == 1) {
       restart = l.frame;
       break;
     }
@@ -726,7 +746,9 @@ TEST_F(ReplayPlay, AReplayThatCannotBeReadAgainAtItsRestartGoesBackToTheTitle) {
       states += " " + std::to_string(lines[i].frame) + ":" + std::to_string(lines[i].state);
   const PlayLine& last = lines.back();
   EXPECT_EQ(last.state, 7) << states << " damaged after " << damagedAt << " lines, " << damagedSize << " bytes";
-  EXPECT_LT(last.frame, 2950) << "stage play did not end";
+  EXPECT_LT(last.frame, 950) << "stage play did not end";
 }
 
 }  // namespace
+
+}  // namespace replay_file_test

@@ -24,6 +24,9 @@
 #include "records/start_option.h"
 #include "records/stage_data.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace screen_effects_test {
+
 namespace {
 
 using drawtest::Get;
@@ -567,3 +570,5 @@ TEST_F(ScreenEffectTest, TheEightBitTintBlendsThePalette) {
 }
 
 }  // namespace
+
+}  // namespace screen_effects_test

@@ -21,6 +21,9 @@
 #include "support/project_writer.h"
 #include "support/stage_writer.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace shot_reach_test {
+
 namespace fs = std::filesystem;
 using t4test::ReadLines;
 using t4test::RunPlayer;
@@ -212,3 +215,5 @@ TEST(DemoGameShots, TheHeroShootsTheFirstWalkerFromItsStartingPlace) {
 }
 
 }  // namespace
+
+}  // namespace shot_reach_test

@@ -29,6 +29,9 @@
 #include "support/project_writer.h"
 #include "support/stage_writer.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace stage_end_test {
+
 namespace {
 
 constexpr uint32_t kPlaySoundMessage = 1029;
@@ -600,3 +603,5 @@ TEST_F(StageEnd, TheHeroStateIsStoredWhenTheStageAsksForIt) {
 }
 
 }  // namespace
+
+}  // namespace stage_end_test

@@ -18,6 +18,9 @@
 #include "support/project_writer.h"
 #include "support/stage_writer.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace stage_play_test {
+
 using t4test::ReadFile;
 using t4test::ReadLines;
 using t4test::RunPlayer;
@@ -443,3 +446,5 @@ TEST_F(StagePlay, ACloseDuringAGameWaitEndsTheGameInOrder) {
     EXPECT_LT(took, std::chrono::seconds(60)) << input;
   }
 }
+
+}  // namespace stage_play_test

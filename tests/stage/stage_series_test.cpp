@@ -19,6 +19,9 @@
 #include "support/replay_runs.h"
 #include "support/stage_writer.h"
 
+// Its own names, apart from those of the test files compiled with it.
+namespace stage_series_test {
+
 using t4test::StateLogInt;
 
 namespace {
@@ -244,3 +247,5 @@ TEST_F(StageSeries, AFreeSeriesGoesOnToItsThirdStageAndThenToTheTitle) {
 }
 
 }  // namespace
+
+}  // namespace stage_series_test

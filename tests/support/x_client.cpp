@@ -33,12 +33,18 @@ struct XClient::Lib {
   Atom (*InternAtom)(Display*, const char*, Bool) = nullptr;
   int (*GetWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
                            unsigned long*, unsigned char**) = nullptr;
+  int (*ChangeKeyboardMapping)(Display*, int, int, KeySym*, int) = nullptr;
+  // From libXtst, loaded when a test first types.
+  void* xtst = nullptr;
+  Bool (*QueryXTest)(Display*, int*, int*, int*, int*) = nullptr;
+  int (*FakeKeyEvent)(Display*, unsigned, Bool, unsigned long) = nullptr;
 };
 
 XClient::XClient() : lib_(new Lib) {}
 
 XClient::~XClient() {
   Close();
+  if (lib_->xtst) dlclose(lib_->xtst);
   if (lib_->handle) dlclose(lib_->handle);
   delete lib_;
 }
@@ -58,7 +64,8 @@ bool XClient::Load() {
          get(x.KeysymToKeycode, "XKeysymToKeycode") && get(x.SendEvent, "XSendEvent") &&
          get(x.WarpPointer, "XWarpPointer") && get(x.Sync, "XSync") && get(x.Free, "XFree") &&
          get(x.SetErrorHandler, "XSetErrorHandler") && get(x.FetchName, "XFetchName") &&
-         get(x.InternAtom, "XInternAtom") && get(x.GetWindowProperty, "XGetWindowProperty");
+         get(x.InternAtom, "XInternAtom") && get(x.GetWindowProperty, "XGetWindowProperty") &&
+         get(x.ChangeKeyboardMapping, "XChangeKeyboardMapping");
 }
 
 bool XClient::Open(const std::string& display) {
@@ -204,6 +211,36 @@ void XClient::SendKey(XWindowId w, unsigned long keysym) {
     e.xkey.keycode = lib_->KeysymToKeycode(d, keysym);
     Deliver(w, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
   }
+}
+
+bool XClient::HasKeyboard() {
+  Lib& x = *lib_;
+  if (!x.xtst) {
+    x.xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x.xtst) return false;
+    x.QueryXTest = reinterpret_cast<decltype(x.QueryXTest)>(dlsym(x.xtst, "XTestQueryExtension"));
+    x.FakeKeyEvent = reinterpret_cast<decltype(x.FakeKeyEvent)>(dlsym(x.xtst, "XTestFakeKeyEvent"));
+  }
+  int event = 0, error = 0, major = 0, minor = 0;
+  return x.QueryXTest && x.FakeKeyEvent && dpy_ &&
+         x.QueryXTest(static_cast<Display*>(dpy_), &event, &error, &major, &minor);
+}
+
+unsigned XClient::KeyPrinting(unsigned long keysym) {
+  return lib_->KeysymToKeycode(static_cast<Display*>(dpy_), keysym);
+}
+
+void XClient::PressKey(unsigned keycode, bool down) {
+  Display* d = static_cast<Display*>(dpy_);
+  lib_->FakeKeyEvent(d, keycode, down ? True : False, CurrentTime);
+  lib_->Sync(d, False);
+}
+
+void XClient::MapKey(unsigned keycode, unsigned long plain, unsigned long shifted) {
+  Display* d = static_cast<Display*>(dpy_);
+  KeySym signs[2] = {plain, shifted};
+  lib_->ChangeKeyboardMapping(d, static_cast<int>(keycode), 2, signs, 1);
+  lib_->Sync(d, False);
 }
 
 void XClient::Click(XWindowId w, int x, int y) {

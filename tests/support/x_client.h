@@ -49,8 +49,25 @@ class XClient {
   // (it names its check window on the root window).
   bool HasWindowManager();
   bool Grab(XWindowId w, XPicture* p);
-  // A key (an X keysym) pressed and released in the window.
+  // A key (an X keysym) pressed and released in the window. X gives a sent
+  // event to that window and its parents only: under a window manager it
+  // must be the program's own window (FindTitled), not the frame around it
+  // (TopWindows, LargestWindow), which passes nothing on.
   void SendKey(XWindowId w, unsigned long keysym);
+
+  // The server's own keyboard, as a player types on it: a key goes to the
+  // window that has the focus, and the server knows it is held. False when
+  // the server or libXtst lacks the XTEST extension.
+  bool HasKeyboard();
+  // The keycode of the key that prints `keysym` (unshifted first), 0 for
+  // none, as this connection first read the keyboard (MapKey's changes are
+  // not read back).
+  unsigned KeyPrinting(unsigned long keysym);
+  // The key pressed, or released.
+  void PressKey(unsigned keycode, bool down);
+  // The key prints `plain`, and `shifted` with Shift, as on a keyboard of
+  // another layout; every client is told the keyboard changed.
+  void MapKey(unsigned keycode, unsigned long plain, unsigned long shifted);
   // The pointer moved to (x, y) of the window, the left button pressed and
   // released there.
   void Click(XWindowId w, int x, int y);

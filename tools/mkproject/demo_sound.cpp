@@ -10,6 +10,7 @@
 
 #include "demo_game.h"
 #include "platform/files.h"
+#include "platform/maths.h"
 #include "records/database.h"
 #include "records/system_data.h"
 #include "support/midi_bytes.h"
@@ -39,12 +40,12 @@ bool WriteBytes(const std::string& stored, const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> Beep(int pitch) {
   const uint32_t rate = 22050;
   const int frames = static_cast<int>(rate / 12);
-  const double freq = 440.0 * std::pow(2.0, pitch / 12.0);
+  const double freq = 440.0 * plat::Pow(2.0, pitch / 12.0);
   wave_test::Bytes samples;
   samples.reserve(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i) {
     double fade = 1.0 - static_cast<double>(i) / frames;
-    double s = std::sin(2.0 * 3.14159265358979 * freq * i / rate) * fade * 60.0;
+    double s = plat::Sin(2.0 * 3.14159265358979 * freq * i / rate) * fade * 60.0;
     samples.push_back(static_cast<uint8_t>(128 + static_cast<int>(std::lround(s))));
   }
   return wave_test::Riff({wave_test::Fmt(1, 1, rate, 8), wave_test::Chunk("data", samples)});
