@@ -29,6 +29,7 @@
 #include "records/system_data.h"
 #include "records/window_data.h"
 #include "records/worldmap_data.h"
+#include "services/bgm.h"
 #include "services/input.h"
 #include "services/keyconfig.h"
 #include "services/log.h"
@@ -54,11 +55,12 @@ FuzzOutcome Broken(std::string why) {
 }
 
 // The program's database is the one every table is built from; an entry
-// that loads into it puts the defaults back afterwards, so the entries stay
-// independent of each other and of whatever ran before.
+// that loads into it starts from the defaults and puts what was there back
+// afterwards, so the entries stay independent of each other and of whatever
+// ran before.
 class cScopedDatabase {
  public:
-  cScopedDatabase() : m_Saved(g_Database) { g_Database.SetDefault(); }
+  cScopedDatabase() : m_Saved(std::move(g_Database)) { g_Database.SetDefault(); }
   ~cScopedDatabase() { g_Database = std::move(m_Saved); }
   cScopedDatabase(const cScopedDatabase&) = delete;
   cScopedDatabase& operator=(const cScopedDatabase&) = delete;
@@ -274,13 +276,17 @@ FuzzOutcome Wave(const std::string& path) {
 
 // The tune as the stage plays it, through the stream device's play loop and
 // its threads: looping, mixed headless (the mixer waits for each callback)
-// for two seconds of music, paused, resumed, stopped, restarted and closed
-// while it plays. Its events go nowhere (no synthesizer). A tune that keeps
-// a mix from ending is the fuzzer's timeout.
+// until its looped pass has ended too (at most a second of music), then
+// paused, resumed, stopped and restarted while it plays, and closed. Its
+// events go nowhere (no synthesizer); they only count the passes. A tune
+// that keeps a mix from ending is the fuzzer's timeout.
 void PlayThroughTheStream(const std::string& path) {
   const bool wasHeadless = plat::IsHeadless();
   plat::SetHeadless(true);
-  plat::SetMidiEventObserverForTest([](uint64_t, const uint8_t*, size_t) {});
+  int ends = 0;  // end-of-track markers played
+  plat::SetMidiEventObserverForTest([&ends](uint64_t, const uint8_t* bytes, size_t length) {
+    if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0x2F) ++ends;
+  });
   {
     constexpr int kFrame = plat::kAudioRate / plat::kAudioFrameRate;
     std::vector<int16_t> out(size_t{kFrame} * 2);
@@ -289,14 +295,14 @@ void PlayThroughTheStream(const std::string& path) {
     };
     cMidiStream stream(path.c_str());
     stream.Restart(1);
-    mix(100);
+    for (int i = 0; i < plat::kAudioFrameRate && ends < 2; ++i) mix(1);
     stream.Stop(1);
-    mix(2);
+    mix(1);
     stream.Restart(1);
-    mix(10);
+    mix(3);
     stream.Stop(0);
     stream.Restart(1);
-    mix(10);
+    mix(3);
   }
   plat::SetMidiEventObserverForTest(nullptr);
   plat::SetHeadless(wasHeadless);
@@ -327,6 +333,34 @@ FuzzOutcome Midi(const std::string& path) {
   return Loaded(true);
 }
 
+// An Ogg music slot as the game plays it: the library's player loads the
+// file and loops it, the mixer pulls half a second (passes enough of the
+// seeds' tunes to loop them twice), and the player stops, as a switch of
+// music does. The one player lives from run to run, as the game keeps its
+// own. A file that keeps a mix from ending is the fuzzer's timeout.
+FuzzOutcome Ogg(const std::string& path) {
+  const bool wasHeadless = plat::IsHeadless();
+  plat::SetHeadless(true);  // the mixer runs on our calls, no device
+  static cVox* const vox = [] {
+    auto* v = new cVox;  // never deleted: its player outlives every run
+    if (v->Init()) v->Create(1);
+    return v;
+  }();
+  FuzzOutcome r;
+  if (vox->Count() != 1) {
+    r = Broken("the Ogg library could not be loaded from " + plat::VoxLibraryPath());
+  } else {
+    const bool ok = vox->Play(0, path.c_str(), 1) != 0;
+    constexpr int kFrame = plat::kAudioRate / plat::kAudioFrameRate;
+    std::vector<int16_t> out(size_t{kFrame} * 2);
+    for (int i = 0; ok && i < plat::kAudioFrameRate / 2; ++i) plat::MixAudio(out.data(), kFrame);
+    vox->Stop();
+    r = Loaded(ok);
+  }
+  plat::SetHeadless(wasHeadless);
+  return r;
+}
+
 FuzzOutcome SystemIni(const std::string& path) {
   static const cSystemData defaults;
   STARTOPTION option;
@@ -342,6 +376,7 @@ FuzzOutcome SystemIni(const std::string& path) {
 // Where these files live, relative to the project folder (the current
 // directory while the program runs).
 constexpr const char* kStorySlotFile = "user_data/story/Story01.dat";  // slot 0
+constexpr const char* kChallengeFile = "user_data/challenge/Challenge.dat";
 constexpr const char* kRankingFile = "user_data/free/Stage1.rkg";     // free play's ranking of Stage1
 constexpr const char* kRankingStem = "data\\stg4\\Stage1.";
 constexpr int kFreePlayMode = 2;
@@ -349,28 +384,37 @@ constexpr int kFreePlayMode = 2;
 // The progress record is read against the world map and System.dat, and the
 // slot loader reads into g_Progress: an entry starts all three as a new
 // project's at the title (the challenge list fitted) and puts the ones
-// before back afterwards.
+// before back afterwards. Nothing here writes System.dat or the map, so a
+// new project's change places with the program's instead of being copied.
 class cScopedProgressGlobals {
  public:
-  cScopedProgressGlobals() : m_System(g_SystemData), m_Map(g_WorldMap), m_Progress(g_Progress) {
-    static const cSystemData system;
-    static const cWorldMapData map;
-    g_SystemData = system;
-    g_WorldMap = map;
-    g_Progress = cProgressData();
-    g_Progress.Normalize();
+  cScopedProgressGlobals() : m_Progress(std::move(g_Progress)) {
+    std::swap(g_SystemData, NewSystem());
+    std::swap(g_WorldMap, NewMap());
+    static const cProgressData progress = [] {
+      cProgressData p;
+      p.Normalize();
+      return p;
+    }();
+    g_Progress = progress;
   }
   ~cScopedProgressGlobals() {
-    g_SystemData = std::move(m_System);
-    g_WorldMap = std::move(m_Map);
+    std::swap(g_SystemData, NewSystem());
+    std::swap(g_WorldMap, NewMap());
     g_Progress = std::move(m_Progress);
   }
   cScopedProgressGlobals(const cScopedProgressGlobals&) = delete;
   cScopedProgressGlobals& operator=(const cScopedProgressGlobals&) = delete;
 
  private:
-  cSystemData m_System;
-  cWorldMapData m_Map;
+  static cSystemData& NewSystem() {
+    static cSystemData system;
+    return system;
+  }
+  static cWorldMapData& NewMap() {
+    static cWorldMapData map;
+    return map;
+  }
   cProgressData m_Progress;
 };
 
@@ -428,12 +472,23 @@ FuzzOutcome StorySlot(const std::string& path) {
   if (!project.Entered()) return Broken("the project folder could not be entered");
   const bool ok = LoadStorySlot(0);
   if (std::string why = CheckProgress(g_Progress); !why.empty()) return Broken(why);
-  if (ok) {
-    // The run keeps the slot number its file holds, whatever slot it came from.
+  if (ok && g_Progress.m_nSaveSlot == 0) {
+    // The run keeps the slot number its file holds, whatever slot it came
+    // from: a 0 here is either the file's or slot 0's written over it.
     cProgressData stored;
-    if (stored.LoadFromFile(MakeStorySlotFileName(0).c_str()) && g_Progress.m_nSaveSlot != stored.m_nSaveSlot)
+    if (stored.LoadFromFile(MakeStorySlotFileName(0).c_str()) && stored.m_nSaveSlot != 0)
       return Broken("a loaded slot that does not keep the slot number of its file");
   }
+  return Loaded(ok);
+}
+
+// The challenge's continue: the challenge file read into the progress record.
+FuzzOutcome Challenge(const std::string& path) {
+  cScopedProgressGlobals globals;
+  cScopedProjectFolder project(path, kChallengeFile);
+  if (!project.Entered()) return Broken("the project folder could not be entered");
+  const bool ok = LoadChallenge();
+  if (std::string why = CheckProgress(g_Progress); !why.empty()) return Broken(why);
   return Loaded(ok);
 }
 
@@ -497,8 +552,10 @@ const FuzzEntry kFuzzEntries[] = {
     {"bmp", "Picture.bmp", true, &Bitmap},
     {"wav", "Sound.wav", true, &Wave},
     {"midi", "Music.mid", true, &Midi},
+    {"ogg", "Music.ogg", true, &Ogg},
     {"system_ini", "System.ini", true, &SystemIni},
     {"story_slot", kStorySlotFile, true, &StorySlot},
+    {"challenge", kChallengeFile, true, &Challenge},
     {"ranking", kRankingFile, true, &Ranking},
     {"replay", "Replay.rpl4_778", true, &Replay},
 };
@@ -528,6 +585,9 @@ const FuzzEntry* FindFuzzEntry(std::string_view name) {
 void PrepareFuzzLoaders() {
   g_dwDataVersion = kRecordDataVersion;
   g_bDeleteCR = 1;
+#ifdef T4_VOX_LIBRARY_PATH
+  plat::SetVoxLibraryPath(T4_VOX_LIBRARY_PATH);
+#endif
 }
 
 FuzzOutcome RunFuzzEntry(const FuzzEntry& entry, std::span<const uint8_t> bytes, const std::string& folder) {

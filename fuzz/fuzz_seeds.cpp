@@ -22,6 +22,7 @@
 #include "services/input.h"
 #include "services/keyconfig.h"
 #include "stage/replay_data.h"
+#include "support/ogg_writer.h"
 #include "writers/midi_bytes.h"
 #include "writers/project_writer.h"
 #include "writers/stage_writer.h"
@@ -323,7 +324,7 @@ cProgressData MakeRun() {
   p.m_nStageNo = 9;
   p.m_nLives = 4;
   p.m_nScore = 4321;
-  p.m_nSaveSlot = 0;
+  p.m_nSaveSlot = 6;  // a slot other than the one the fuzz entry loads from
   p.m_nChallengeOpen = 3;
   p.m_strRankingName = "なまえ";
   p.m_vecCarryFlag.Fill(1);
@@ -355,6 +356,14 @@ void PlayerFiles(const fs::path& scratch) {
     cProgressData run;
     return run.SaveToFile(p.c_str());
   }, {778});
+  // The challenge file holds the same record.
+  PutVersions("challenge", "run", scratch, [](const std::string& p) {
+    cProgressData run = MakeRun();
+    run.m_vecChallenge.resize(4);
+    run.m_vecChallenge[1].m_nFirst = 1;
+    run.m_vecChallenge[1].m_nSecond = 5000;
+    return run.SaveToFile(p.c_str());
+  }, {778, 500});
 
   // Lists 3 and 4 changed their order with 181; a short file is fitted.
   PutVersions("ranking", "places", scratch, [](const std::string& p) {
@@ -512,7 +521,9 @@ void Waves() {
 
 void Tunes() {
   using namespace music_test;
-  const Bytes tempo = Ev(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
+  // A quick tempo (50 ms a quarter note): each tune and its looped pass fit
+  // in the second the fuzz entry plays.
+  const Bytes tempo = Ev(0, {0xFF, 0x51, 0x03, 0x00, 0xC3, 0x50});
   const Bytes notes = Ev(0, {0xC0, 5}) + Ev(0, {0x90, 60, 100}) + Ev(96, {62, 90}) + Ev(96, {0x80, 60, 0}) +
                       Ev(0, {0xB0, 7, 100}) + Ev(48, {0xE0, 0, 64});
   Put("midi", "format0", Header(0, 1, 96) + Track(tempo + notes + EndOfTrack(10)));
@@ -521,7 +532,25 @@ void Tunes() {
       Header(1, 3, 480) + Track(tempo + EndOfTrack()) + Track(sysex + notes + EndOfTrack(4)) +
           Track(Ev(30, {0xF7, 0x02, 0x01, 0x02}) + Ev(0, {0xA0, 60, 10}) + EndOfTrack()));
   // A track without its end event, the chunk's length right.
-  Put("midi", "no-end", Header(0, 1, 120) + Track(notes));
+  Put("midi", "no-end", Header(0, 1, 120) + Track(tempo + notes));
+}
+
+// Short tones as the encoder writes them: at the mixer's rate, through the
+// resampler, and with more channels than the two the mixer takes.
+void OggTunes(const fs::path& scratch) {
+  struct Tone {
+    const char* name;
+    int rate, channels, frames;
+  } tones[] = {{"stereo-44100", 44100, 2, 4410}, {"mono-22050", 22050, 1, 2205}, {"three-8000", 8000, 3, 800},
+               {"four-48000", 48000, 4, 2400}};
+  for (const Tone& t : tones) {
+    const fs::path file = scratch / (std::string(t.name) + ".ogg");
+    if (!music_test::WriteOggTone(file.string(), t.rate, t.channels, t.frames)) {
+      Fail(std::string("cannot encode ") + t.name);
+      continue;
+    }
+    PutFile("ogg", t.name, file);
+  }
 }
 
 }  // namespace
@@ -546,8 +575,12 @@ int WriteFuzzSeeds(const std::string& dir, std::string* error) {
     Bitmaps();
     Waves();
     Tunes();
+    // Ogg seeds need the encoder, which a build may lack.
+    const bool ogg = music_test::CanWriteOgg();
+    if (ogg) OggTunes(scratch);
     for (const FuzzEntry& e : FuzzEntries())
-      if (!fs::is_directory(g_out / e.name)) Fail(std::string("no seed for ") + e.name);
+      if (!fs::is_directory(g_out / e.name) && (ogg || std::string_view(e.name) != "ogg"))
+        Fail(std::string("no seed for ") + e.name);
   } else {
     Fail("no scratch folder");
   }

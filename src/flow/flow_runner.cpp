@@ -1,5 +1,7 @@
 // The flow runner: starting a flow, walking its commands one physics
 // sub-step at a time, and running one command through its executor.
+#include <climits>
+
 #include "flow/cmd_dispatch.h"
 #include "flow/cmd_executors.h"
 #include "records/flow_records.h"
@@ -114,7 +116,8 @@ int cCmdState::Run() {
   cGameScene& scene = GameScene();
   scene.m_pCurCmd = this;
   RunCmd(scene.m_pCurChara, this);
-  --m_nFramesLeft;
+  // A duration of INT_MIN (a far clone count) has run out already.
+  if (m_nFramesLeft > INT_MIN) --m_nFramesLeft;
   if (m_nFramesLeft > 0) return 0;
   m_nFramesLeft = 0;
   return 1;

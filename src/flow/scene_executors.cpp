@@ -89,8 +89,9 @@ void ComputeDisplayPoint(double& x, double& y, int w, int h, const cCharaBase* c
       // Without a chara the screen's corner stands in for its centre.
       const int cx = c ? c->m_rcScreen.left + c->m_nImgW / 2 : 0;
       const int cy = c ? c->m_rcScreen.top + c->m_nImgH / 2 : 0;
-      x = dx + cx + sx - w / 2;
-      y = dy + cy + sy - h / 2;
+      // Counted in doubles: dx and dy are a flow's numbers and may be far.
+      x = static_cast<double>(dx) + cx + sx - w / 2;
+      y = static_cast<double>(dy) + cy + sy - h / 2;
       break;
     }
     case 3:

@@ -1,5 +1,6 @@
 #include "graphics/bitmap_file.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <utility>
 
@@ -48,10 +49,11 @@ Field MakeField(uint32_t mask) {
   return f;
 }
 
-// A masked channel scaled to 0..255, so that a full field is 255.
+// A masked channel scaled to 0..255, so that a full field is 255 (counted
+// wide: a field may be up to 32 bits).
 uint8_t Expand(uint32_t pixel, const Field& f) {
   if (!f.max) return 0;
-  uint32_t v = (pixel >> f.shift) & f.max;
+  uint64_t v = (pixel >> f.shift) & f.max;
   return static_cast<uint8_t>(v * 255 / f.max);
 }
 
@@ -70,9 +72,11 @@ bool DecodeRle(const uint8_t* p, size_t n, size_t base, bool four, BitmapImage* 
   out->indices.assign(static_cast<size_t>(w) * h, 0);
   int x = 0, row = 0;  // row 0 is the bottom row
   size_t i = 0;
+  // Codes past a row's end are dropped, however many a long file holds: x
+  // stops one past the row, so it never runs past int.
   auto put = [&](uint8_t v) {
     if (x < w && row < h) out->indices[static_cast<size_t>(h - 1 - row) * w + x] = v;
-    ++x;
+    if (x <= w) ++x;
   };
   auto fail = [&](const char* what) { return Fail(error, what, base + i); };
   bool done = false;
@@ -81,7 +85,8 @@ bool DecodeRle(const uint8_t* p, size_t n, size_t base, bool four, BitmapImage* 
     const uint8_t count = p[i], value = p[i + 1];
     i += 2;
     if (count > 0) {
-      for (int k = 0; k < count; ++k) put(four ? static_cast<uint8_t>(k % 2 ? value & 15 : value >> 4) : value);
+      for (int k = 0; k < count && x <= w; ++k)
+        put(four ? static_cast<uint8_t>(k % 2 ? value & 15 : value >> 4) : value);
       continue;
     }
     switch (value) {
@@ -94,7 +99,7 @@ bool DecodeRle(const uint8_t* p, size_t n, size_t base, bool four, BitmapImage* 
         break;
       case 2:  // delta
         if (i + 2 > n) return fail("run-length delta is short");
-        x += p[i];
+        x = std::min(x + p[i], w + 1);
         row += p[i + 1];
         i += 2;
         break;
@@ -102,7 +107,7 @@ bool DecodeRle(const uint8_t* p, size_t n, size_t base, bool four, BitmapImage* 
         const size_t bytes = four ? (value + 1u) / 2 : value;
         const size_t padded = (bytes + 1) & ~size_t{1};
         if (i + padded > n) return fail("run-length literal run is short");
-        for (int k = 0; k < value; ++k)
+        for (int k = 0; k < value && x <= w; ++k)
           put(four ? static_cast<uint8_t>(k % 2 ? p[i + k / 2] & 15 : p[i + k / 2] >> 4) : p[i + k]);
         i += padded;
         break;

@@ -196,6 +196,7 @@ void BlendLocked(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACEDATA
 
 bool DDBlendBlt(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACEDATA* src, int sx, int sy, int key,
                 const BYTE* table, int alpha) {
+  DDHoldWithinReach({&dx, &dy, &w, &h, &sx, &sy});
   if (!lpDTCon) {
     BlendLocked(dst, dx, dy, w, h, src, sx, sy, key, table, false, false);
     return true;

@@ -8,6 +8,7 @@
 #include "graphics/color.h"
 #include "graphics/display.h"
 #include "graphics/pixel_rows.h"
+#include "platform/numeric.h"
 #include "services/log.h"
 
 namespace {
@@ -476,22 +477,23 @@ void SoftwareCopy(PixelBuffer& dst, int x, int y, int w, int h, const PixelBuffe
                   int sh) {
   const COLORBITS from = g_ColorBits, to = g_BackBufferColorBits;
   const bool sameSize = sw == w && sh == h;
-  for (int j = 0; j < h; ++j) {
+  // Only the rows and columns inside the destination are walked.
+  const int j0 = std::max(0, -y), j1 = std::min(h, dst.height - y);
+  const int i0 = std::max(0, -x), i1 = std::min(w, dst.width - x);
+  for (int j = j0; j < j1; ++j) {
     const int dy = y + j;
-    if (dy < 0 || dy >= dst.height) continue;
     // Read leftwards (upwards) from the start for a mirrored source.
     const int ry = sameSize ? sy + j : sy + static_cast<int>(static_cast<long long>(j) * sh / h) - (sh < 0 ? 1 : 0);
     if (ry < 0 || ry >= src.height) continue;
     const T* srow = reinterpret_cast<const T*>(src.Row(ry));
     T* drow = reinterpret_cast<T*>(dst.Row(dy));
     if (sameSize && !Keyed && !Repack) {
-      const int i0 = std::max({0, -x, -sx}), i1 = std::min({w, dst.width - x, src.width - sx});
-      if (i0 < i1) std::memmove(drow + x + i0, srow + sx + i0, static_cast<size_t>(i1 - i0) * sizeof(T));
+      const int c0 = std::max(i0, -sx), c1 = std::min(i1, src.width - sx);
+      if (c0 < c1) std::memmove(drow + x + c0, srow + sx + c0, static_cast<size_t>(c1 - c0) * sizeof(T));
       continue;
     }
-    for (int i = 0; i < w; ++i) {
+    for (int i = i0; i < i1; ++i) {
       const int dx = x + i;
-      if (dx < 0 || dx >= dst.width) continue;
       const int rx =
           sameSize ? sx + i : sx + static_cast<int>(static_cast<long long>(i) * sw / w) - (sw < 0 ? 1 : 0);
       if (rx < 0 || rx >= src.width) continue;
@@ -636,6 +638,10 @@ void SoftwareBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* 
 
 // ---- device pieces ------------------------------------------------------------
 
+void DDHoldWithinReach(std::initializer_list<int*> values) {
+  for (int* v : values) *v = plat::PixelOffsetWithinReach(*v);
+}
+
 bool DDIsRenderTarget(const DDSURFACEDATA* lpSD) {
   return lpSD && lpSD->lpDT && lpSD->lpDT->bRenderTarget && lpSD->lpDT->lpSurface;
 }
@@ -673,6 +679,7 @@ D3DCOLOR DDKeyClearColor(const DDSURFACEDATA* target) {
 void DDDeviceClear(DDSURFACEDATA* target, int x, int y, int w, int h, D3DCOLOR argb) {
   PixelBuffer* b = target ? target->Pixels() : nullptr;
   if (!b || b->Empty()) return;
+  DDHoldWithinReach({&x, &y, &w, &h});
   const int x0 = std::max(0, x), y0 = std::max(0, y);
   const int x1 = std::min(b->width, x + std::max(0, w)), y1 = std::min(b->height, y + std::max(0, h));
   if (x0 >= x1 || y0 >= y1) return;
@@ -694,6 +701,7 @@ void DDDrawTexturedQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFAC
   // a blit's source.
   PixelBuffer* s = src && src->lpDT ? src->lpDT->lpTexture : nullptr;
   if (!d || !s || d->Empty() || s->Empty() || w <= 0 || h <= 0 || sw == 0 || sh == 0) return;
+  DDHoldWithinReach({&x, &y, &w, &h, &sx, &sy, &sw, &sh});
   AnyTexturedQuad(*d, x, y, w, h, *s, sx, sy, sw, sh, state, false, 0);
 }
 
@@ -708,12 +716,14 @@ void DDClearAndDrawTexturedQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, 
     return;
   }
   const uint32_t value = EncodePixel(d->format, DecodePixel(PixelFormat::A8R8G8B8, clear));
+  DDHoldWithinReach({&x, &y, &w, &h, &sx, &sy, &sw, &sh});
   AnyTexturedQuad(*d, x, y, w, h, *s, sx, sy, sw, sh, state, true, value);
 }
 
 void DDDrawColorQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, D3DCOLOR color) {
   PixelBuffer* d = dst ? dst->Pixels() : nullptr;
   if (!d || d->Empty() || w <= 0 || h <= 0) return;
+  DDHoldWithinReach({&x, &y, &w, &h});
   WithFormat(d->format, [&](auto target) { ColorQuad<decltype(target)::value>(*d, x, y, w, h, color); });
 }
 
@@ -829,6 +839,7 @@ int DDClipRect(DDSURFACEDATA* dst, int* x, int* y, int* w, int* h, DDSURFACEDATA
 
 int DDStretchBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int sw, int sh,
                  int key) {
+  DDHoldWithinReach({&x, &y, &w, &h, &sx, &sy, &sw, &sh});
   DDMirrorRect(src, &sx, &sy, &sw, &sh);
   if (!lpDTCon) return DirectDrawBlt(dst, x, y, w, h, src, sx, sy, sw, sh, key);
   if (!dst || !src) return 0;

@@ -3,6 +3,8 @@
 // its draw colour and stage operations, the software copy, scenes and render
 // targets. The two batches are in batch.h.
 #pragma once
+#include <initializer_list>
+
 #include "graphics/surface.h"
 
 // {draw colour, colour operation} of DDBltMode and DDStretchBltMode.
@@ -34,6 +36,12 @@ void DDStretchBltMode(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACED
 int DDClipRect(DDSURFACEDATA* dst, int* x, int* y, int* w, int* h, DDSURFACEDATA* src, int* sx, int* sy,
                int* sw, int* sh);
 void DDMirrorRect(DDSURFACEDATA* src, int* sx, int* sy, int* sw, int* sh);
+// Places and sizes handed to the drawing functions often come from the
+// project's files (effect cells, picture places and scales, sword frames,
+// effect parameters). Each drawing function first holds them within
+// plat::kFarOffPicture of 0, so that every sum of a few of them it makes
+// stays inside int; no surface comes near that distance.
+void DDHoldWithinReach(std::initializer_list<int*> values);
 
 int DDBeginScene();
 void DDEndScene();

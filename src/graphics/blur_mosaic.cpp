@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "graphics/blit.h"
 #include "graphics/color.h"
 #include "graphics/display.h"
 #include "services/log.h"
@@ -466,6 +467,7 @@ void MosaicOn(const cEffectLocks& lk, const MosaicArgs& a) {
 bool DDBlurBlt(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int rx, int ry, DDSURFACEDATA* src, int sx, int sy,
                int transparent) {
   if (rx == 0 || ry == 0) return true;
+  DDHoldWithinReach({&dx, &dy, &w, &h, &rx, &ry, &sx, &sy});
   cEffectLocks lk;
   if (!lk.Lock(dst, src)) return false;
   const EffectPath path = lk.Path();
@@ -495,6 +497,7 @@ bool DDBlurBlt(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int rx, int ry,
 bool DDMosaicBlt(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int n, DDSURFACEDATA* src, int sx, int sy,
                  int transparent) {
   if (n <= 0) return true;
+  DDHoldWithinReach({&dx, &dy, &w, &h, &n, &sx, &sy});
   cEffectLocks lk;
   if (!lk.Lock(dst, src)) return false;
   if (w <= 0 || h <= 0) return true;

@@ -48,6 +48,7 @@ int DirectDrawFill(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD value)
 }  // namespace
 
 int DDFillRectColor(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD color) {
+  DDHoldWithinReach({&x, &y, &w, &h});
   if (!lpDTCon) return DirectDrawFill(lpSD, x, y, w, h, color);
   if (!lpSD) return 0;
   DDResolveBaseSD(&lpSD);

@@ -47,6 +47,7 @@ bool CanJoinLines(DDSURFACEDATA* dst, DDSURFACEDATA* src) {
 void DDWaveBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, int waves, double amplitude, int phase, int band,
                DDSURFACEDATA* src, int sx, int sy, int key, int horizontal) {
   if (band <= 0) return;
+  DDHoldWithinReach({&x, &y, &w, &h, &sx, &sy});
   const int count = horizontal ? w : h;
   DDBeginSpriteBatch(0);
   if (count > 0) {
@@ -86,6 +87,7 @@ void DDWaveBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, int waves, double
 int DDSplitBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, int stripe, int shift, DDSURFACEDATA* src, int sx,
                int sy, int key, int horizontal) {
   if (stripe == 0) return DDBlt(dst, x, y, w, h, src, sx, sy, key);
+  DDHoldWithinReach({&x, &y, &w, &h, &sx, &sy});
   const int count = horizontal ? w : h;
   DDBeginSpriteBatch(0);
   if (stripe > 0 && count > 0) {
@@ -110,6 +112,7 @@ int DDSplitBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, int stripe, int s
 int DDTurnBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src1, int sx1, int sy1,
               DDSURFACEDATA* src2, int sx2, int sy2, int sw, int sh, int key, int counter, int axis) {
   if (axis != 0 && axis != 1) return 0;
+  DDHoldWithinReach({&x, &y, &w, &h, &sx1, &sy1, &sx2, &sy2, &sw, &sh});
   const int length = axis == 0 ? w : h;
   // Below 2 the half length is 0, which the triangle wave divides by.
   if (length < 2) return 0;
@@ -127,6 +130,7 @@ int DDTurnBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src
 
 void DDQuarterBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int gap,
                   int key) {
+  DDHoldWithinReach({&x, &y, &w, &h, &sx, &sy});
   const int hw = w >> 1, hh = h >> 1;
   const long long g = gap;
   DDBeginSpriteBatch(0);

@@ -233,6 +233,7 @@ void RotatedQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, int cx, int cy,
 
 bool DDRotateBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, int cx, int cy, int angle, DDSURFACEDATA* src,
                  int sx, int sy, int key) {
+  DDHoldWithinReach({&x, &y, &w, &h, &cx, &cy, &sx, &sy});
   if (lpDTCon) {
     if (!dst || !src) return true;
     int msx = sx, msy = sy, msw = w, msh = h;

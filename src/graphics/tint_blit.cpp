@@ -323,6 +323,7 @@ bool DDTintBlt(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACEDATA* 
                const PALETTEENTRY* palette, const BYTE* table, BYTE colorIndex, int strength) {
   (void)table;
   if (!palette) return true;
+  DDHoldWithinReach({&dx, &dy, &w, &h, &sx, &sy});
   const PALETTEENTRY& tint = palette[colorIndex];
   if (!lpDTCon) {
     TintLocked(dst, dx, dy, w, h, src, sx, sy, key, tint, colorIndex, strength, false, false);

@@ -49,8 +49,9 @@ void cChara::Spawn(int id, cCharaData* t, const cItem* dropItem, double hx, doub
   const cStageData& s = g_Stage;
   int w = 32, h = 32, offX = 0, offY = 0;
   if (!d.m_bBlockChara) {
-    w = flying ? s.m_nCharaBlockFlyW : s.m_nCharaBlockW;
-    h = flying ? s.m_nCharaBlockFlyH : s.m_nCharaBlockH;
+    // Held within reach as the hero's are.
+    w = plat::PixelOffsetWithinReach(flying ? s.m_nCharaBlockFlyW : s.m_nCharaBlockW);
+    h = plat::PixelOffsetWithinReach(flying ? s.m_nCharaBlockFlyH : s.m_nCharaBlockH);
     const int foot = flying ? s.m_bCharaBlockFlyBottom : s.m_bCharaBlockBottom;
     offX = (32 - w) / 2;
     offY = foot ? 32 - h : (32 - h) / 2;

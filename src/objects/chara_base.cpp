@@ -168,7 +168,7 @@ void cCharaBase::SetAnimeSet(int16_t id, int force) {
     s.reserve(anime.m_vecFrame.size() * 3 + 3);
     for (const cAnimeFrameData& f : anime.m_vecFrame) {
       s.push_back(f.m_nGraphic);
-      s.push_back(f.m_nTime * 6);
+      s.push_back(FrameTimeSteps(f.m_nTime));
       s.push_back(1);
     }
     s.insert(s.end(), {-2, 0, 1});

@@ -11,6 +11,7 @@
 #include "graphics/fill.h"
 #include "graphics/prim.h"
 #include "graphics/surface.h"
+#include "platform/numeric.h"
 #include "records/stage_data.h"
 #include "records/system_data.h"
 #include "services/game_threads.h"
@@ -53,7 +54,11 @@ SENSEAREA AreaOf(int area, int r, bool facingRight) {
   return a;
 }
 
-int ReachOf(const cCond& c) { return c.m_nConst * 16 + c.m_sRightVarIndex; }
+// Counted wide and held within reach, so the areas and marks built from a
+// far reach (the stage file's number) can add screen places to it.
+int ReachOf(const cCond& c) {
+  return plat::PixelOffsetWithinReach(static_cast<long long>(c.m_nConst) * 16 + c.m_sRightVarIndex);
+}
 
 // DirectDraw draws a large circle at radius 64 into a 129 x 129 scratch
 // square of the key colour and stretches that to 2r x 2r.

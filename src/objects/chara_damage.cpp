@@ -64,7 +64,9 @@ void cCharaBase::StartInvincibility() {
 void cCharaBase::StartInvincibilityAgainst(const cCharaBase* attacker) {
   StartInvincibility();
   const int frames = m_nTeam == 0 ? g_Stage.m_nHeroHitCooldown : g_Stage.m_nCharaHitCooldown;
-  m_lstCooldown.push_back(HITCOOLDOWN{attacker->m_nId, FramesToSubSteps(frames)});
+  // A cooldown of no time or less (the stage file's number) ends at the next
+  // update, and its count is never taken below INT_MIN there.
+  m_lstCooldown.push_back(HITCOOLDOWN{attacker->m_nId, std::max(FramesToSubSteps(frames), 0)});
 }
 
 void cCharaBase::UpdateInvincibility() {

@@ -39,6 +39,12 @@ int CellOffset(int cell, int width) {
 double ScrollX() { return GameScene().m_ScrollX.m_dPos; }
 double ScrollY() { return GameScene().m_ScrollY.m_dPos; }
 
+// A picture's place on the screen; a far place from a flow's numbers is
+// counted wide and held within reach instead of overflowing.
+int ScreenOffset(double stagePos, double scroll) {
+  return plat::PixelOffsetWithinReach(static_cast<long long>(plat::TruncToInt(stagePos)) - plat::TruncToInt(scroll));
+}
+
 // Entry i's two images sit at 2i - 2 and 2i - 1; stretching reads the second
 // unless DirectDraw stretches the first in video memory. Null (nothing
 // drawn) for an entry the stage has no images for.
@@ -147,20 +153,21 @@ void cPicture::Init(int id, double x, double y, int width, int height, int scree
   m_bHasId = hasId;
   m_nPictureId = pictureId;
   if (m_bScreenFixed) {
-    m_nScreenX = plat::TruncToInt(x) - plat::TruncToInt(ScrollX());
-    m_nScreenY = plat::TruncToInt(y) - plat::TruncToInt(ScrollY());
+    m_nScreenX = ScreenOffset(x, ScrollX());
+    m_nScreenY = ScreenOffset(y, ScrollY());
   }
 }
 
 int cPicture::Draw(DDSURFACEDATA* target, DDSURFACEDATA* surface, int paused) {
   if (m_nDispMode == 2) {
-    if (m_bCountWhilePaused || !paused) --m_nFramesLeft;
+    // A time of INT_MIN (a flow's number) has run out already and stays so.
+    if ((m_bCountWhilePaused || !paused) && m_nFramesLeft > INT_MIN) --m_nFramesLeft;
     if (m_nFramesLeft < 0) return 1;
   }
   int x = m_nScreenX, y = m_nScreenY;
   if (!m_bScreenFixed) {
-    x = plat::TruncToInt(m_dX) - plat::TruncToInt(ScrollX());
-    y = plat::TruncToInt(m_dY) - plat::TruncToInt(ScrollY());
+    x = ScreenOffset(m_dX, ScrollX());
+    y = ScreenOffset(m_dY, ScrollY());
   }
   if (!surface) return 0;
   if (m_bStretched)

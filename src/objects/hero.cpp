@@ -100,8 +100,10 @@ void cHero::InitFromTemplate(int id, cCharaData* t, double hx, double hy, int sp
 void cHero::SelectHitBoxSize(int& offX, int& offY, int& w, int& h) const {
   const cStageData& s = g_Stage;
   const bool flying = m_bNoGravity != 0;
-  w = flying ? s.m_nHeroBlockFlyW : s.m_nHeroBlockW;
-  h = flying ? s.m_nHeroBlockFlyH : s.m_nHeroBlockH;
+  // The stage file's sizes are held within reach, so the offsets and the
+  // box's sides made from them stay in range.
+  w = plat::PixelOffsetWithinReach(flying ? s.m_nHeroBlockFlyW : s.m_nHeroBlockW);
+  h = plat::PixelOffsetWithinReach(flying ? s.m_nHeroBlockFlyH : s.m_nHeroBlockH);
   const int foot = flying ? s.m_bHeroBlockFlyBottom : s.m_bHeroBlockBottom;
   offX = (32 - w) / 2;
   offY = foot ? 32 - h : (32 - h) / 2;

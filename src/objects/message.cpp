@@ -230,7 +230,8 @@ int cMessage::SurfacePosition() const {
 
 int UpdateMessages(cMessage& m, DDSURFACEDATA* target, int paused) {
   if (m.m_nDispMode == kMessageTimed) {
-    if (m.m_bCountWhilePaused || !paused) --m.m_nFramesLeft;
+    // A time of INT_MIN (a flow's number) has run out already and stays so.
+    if ((m.m_bCountWhilePaused || !paused) && m.m_nFramesLeft > INT_MIN) --m.m_nFramesLeft;
     if (m.m_nFramesLeft < 0) return EndMessage(m);
   }
 

@@ -18,6 +18,11 @@ class cAnimeFrameData : public cRecordOf<cAnimeFrameData> {
   RecordFieldTable FieldTable() const override;
 };
 
+// The 1/60 s pattern steps a frame time of `tenths` tenths of a second lasts.
+// A time from a damaged file wraps as the game's 32-bit arithmetic did
+// instead of overflowing.
+inline int32_t FrameTimeSteps(int32_t tenths) { return static_cast<int32_t>(static_cast<uint32_t>(tenths) * 6u); }
+
 // One animation: an element of the Anime list and of every set's list.
 class cAnimeData : public cRecordOf<cAnimeData> {
  public:

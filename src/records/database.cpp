@@ -113,9 +113,6 @@ namespace {
 constexpr ANIMEPATTERNSTEP kLoopStep{-2, 0, 1};
 constexpr ANIMEPATTERNSTEP kEndStep{-4, 0, 0};
 
-// Frames last tenths of a second; a pattern step counts 1/60 s frames.
-int32_t TenthsToFrames(int32_t tenths) { return static_cast<int32_t>(static_cast<uint32_t>(tenths) * 6u); }
-
 // frame(k) gives {graphic, tenths, lock field} of frame k.
 template <class Frames, class FrameFn>
 cAnimePatternSteps BuildPattern(bool noneEntry, const Frames& frames, FrameFn frame) {
@@ -127,7 +124,7 @@ cAnimePatternSteps BuildPattern(bool noneEntry, const Frames& frames, FrameFn fr
       steps[k] = {f.nValue, 0, 1};
     } else {
       if (f.nLock) locked = true;
-      steps[k] = {f.nValue, TenthsToFrames(f.nTime), locked ? 1 : 0};
+      steps[k] = {f.nValue, FrameTimeSteps(f.nTime), locked ? 1 : 0};
     }
   }
   steps.back() = noneEntry ? kLoopStep : kEndStep;

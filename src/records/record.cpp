@@ -187,48 +187,66 @@ void cRecordWriter::ListImpl(const char*, ListAccess& a) {
 
 // --- records -------------------------------------------------------------------
 
+namespace {
+
+// The fields of `kind` registered for `version`, in table order. Records are
+// read and cleared by the thousand, so these walks build no lists.
+template <class Fn>
+void ForEachRegistered(RecordFieldTable table, uint32_t version, FieldKind kind, Fn&& fn) {
+  for (const RecordField& f : table)
+    if (f.kind == kind && f.InVersion(version)) fn(f);
+}
+
+size_t CountRegistered(RecordFieldTable table, uint32_t version, FieldKind kind) {
+  size_t n = 0;
+  ForEachRegistered(table, version, kind, [&](const RecordField&) { ++n; });
+  return n;
+}
+
+}  // namespace
+
 std::vector<const RecordField*> cRecord::RegisteredFields(uint32_t version, FieldKind kind) const {
   std::vector<const RecordField*> out;
-  for (const RecordField& f : FieldTable())
-    if (f.kind == kind && f.InVersion(version)) out.push_back(&f);
+  ForEachRegistered(FieldTable(), version, kind, [&](const RecordField& f) { out.push_back(&f); });
   return out;
 }
 
 void cRecord::VisitFields(uint32_t version, const std::function<void(const RecordField&, void*)>& fn) {
+  const RecordFieldTable table = FieldTable();
   for (FieldKind kind : {FieldKind::Number, FieldKind::String})
-    for (const RecordField* f : RegisteredFields(version, kind)) fn(*f, f->Address(*this));
+    ForEachRegistered(table, version, kind, [&](const RecordField& f) { fn(f, f.Address(*this)); });
 }
 
 bool cRecord::LoadFields(cRecordReader& in) {
   const uint32_t v = in.Version();
-  const auto numbers = RegisteredFields(v, FieldKind::Number);
-  const auto strings = RegisteredFields(v, FieldKind::String);
+  const RecordFieldTable table = FieldTable();
 
   int32_t n = 0;
   size_t at = in.Offset();
   if (!in.ReadInt32(n)) return false;
   // More values than this version registers would land in the wrong
   // members: the file does not hold this record.
-  if (n < 0 || size_t(n) > numbers.size())
+  if (n < 0 || size_t(n) > CountRegistered(table, v, FieldKind::Number))
     return in.FailAt(at, n < 0 ? "数値項目の数が負です" : "数値項目の数が登録数を超えています");
-  for (int32_t i = 0; i < n; ++i) {
-    const RecordField& f = *numbers[size_t(i)];
-    in.Raw(f.name, f.Address(*this), f.Bytes(), f.type);
-  }
+  int32_t i = 0;
+  ForEachRegistered(table, v, FieldKind::Number, [&](const RecordField& f) {
+    if (i++ < n) in.Raw(f.name, f.Address(*this), f.Bytes(), f.type);
+  });
 
   int32_t m = 0;
   at = in.Offset();
   if (!in.ReadInt32(m)) return false;
-  if (m < 0 || size_t(m) > strings.size())
+  if (m < 0 || size_t(m) > CountRegistered(table, v, FieldKind::String))
     return in.FailAt(at, m < 0 ? "文字列項目の数が負です" : "文字列項目の数が登録数を超えています");
-  for (int32_t i = 0; i < m; ++i) {
-    const RecordField& f = *strings[size_t(i)];
-    in.String(f.name, *static_cast<std::string*>(f.Address(*this)));
-  }
+  i = 0;
+  ForEachRegistered(table, v, FieldKind::String, [&](const RecordField& f) {
+    if (i++ < m) in.String(f.name, *static_cast<std::string*>(f.Address(*this)));
+  });
   if (in.Failed()) return false;
   // Every string of the file's layout, not only those the file named.
   if (g_bDeleteCR)
-    for (const RecordField* f : strings) EraseCR(*static_cast<std::string*>(f->Address(*this)));
+    ForEachRegistered(table, v, FieldKind::String,
+                      [&](const RecordField& f) { EraseCR(*static_cast<std::string*>(f.Address(*this))); });
   return true;
 }
 
@@ -254,17 +272,17 @@ void cRecord::Save(cRecordWriter& out) {
 }
 
 void cRecord::Clear() {
-  VisitFields(CurrentDataVersion(), [](const RecordField& f, void* p) {
-    if (f.kind == FieldKind::String)
-      static_cast<std::string*>(p)->clear();
-    else
-      std::memset(p, 0, f.Bytes());
-  });
+  const RecordFieldTable table = FieldTable();
+  const uint32_t v = CurrentDataVersion();
+  ForEachRegistered(table, v, FieldKind::Number,
+                    [&](const RecordField& f) { std::memset(f.Address(*this), 0, f.Bytes()); });
+  ForEachRegistered(table, v, FieldKind::String,
+                    [&](const RecordField& f) { static_cast<std::string*>(f.Address(*this))->clear(); });
 }
 
 void cRecord::DeleteCR() {
-  for (const RecordField* f : RegisteredFields(CurrentDataVersion(), FieldKind::String))
-    EraseCR(*static_cast<std::string*>(f->Address(*this)));
+  ForEachRegistered(FieldTable(), CurrentDataVersion(), FieldKind::String,
+                    [&](const RecordField& f) { EraseCR(*static_cast<std::string*>(f.Address(*this))); });
 }
 
 static std::string RecordPath(const char* path) { return (path && *path) ? std::string(path) : std::string("err"); }

@@ -158,12 +158,14 @@ void cWorldMapData::RebuildGrid(int oldWidth, int oldHeight, int oldShift, const
   if (oldShift >= 0 && oldShift < 31) {
     const int rows = std::min(oldHeight, m_nHeight);
     const int cols = std::min(oldWidth, m_nWidth);
-    for (int i = 0; i < rows; ++i)
-      for (int a = 0; a < cols; ++a) {
-        const int64_t from = (int64_t(i) << oldShift) + a;
-        if (from < 0 || from >= int64_t(oldCells.size())) continue;
-        cells[size_t((int64_t(i) << m_nPitchShift) + a)] = oldCells[size_t(from)];
-      }
+    // Only what the old cells hold is copied: a damaged file may state a
+    // grid of millions of cells and hold a few.
+    const int64_t held = int64_t(oldCells.size());
+    for (int i = 0; i < rows && (int64_t(i) << oldShift) < held; ++i) {
+      const int64_t from = int64_t(i) << oldShift;
+      const int64_t n = std::min<int64_t>(cols, held - from);
+      for (int64_t a = 0; a < n; ++a) cells[size_t((int64_t(i) << m_nPitchShift) + a)] = oldCells[size_t(from + a)];
+    }
   }
   m_vecCell.swap(cells);
 }

@@ -3,6 +3,7 @@
 // over; the modal frame loops that run on thPause and thRanking while the
 // game thread waits; and the small helpers (pause key, time limit, play
 // time, lives, stage music).
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -589,7 +590,8 @@ unsigned PauseThreadProc(void* arg) {
         scene->m_bMesClosed = 1;
         break;
       }
-    } else if (--wait.nFrames < 0) {
+    } else if (wait.nFrames == INT_MIN || --wait.nFrames < 0) {
+      // A wait of fewer than no frames (a flow's number) ends at once.
       break;
     }
     prevButtons = buttons;

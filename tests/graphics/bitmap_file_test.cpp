@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "writers/bmp_bytes.h"
@@ -181,4 +183,20 @@ TEST(BitmapFile, RunLengthCompressedFiles) {
   ASSERT_TRUE(ParseBitmap(fw.data(), fw.size(), &img, &err)) << err;
   EXPECT_EQ(img.IndexAt(0, 1), 1);
   EXPECT_EQ(img.IndexAt(0, 0), 0);
+
+  // A damaged file of 17 MB: after a run that fills its one row of 4, a row
+  // goes on with more runs of 255 than int counts pixels. They are dropped
+  // like any other run past the row's end.
+  bmptest::Spec endless{4, 1, 8, 1, 6, pal, {}, {}, {4, 1}};
+  constexpr int kRuns = 8'500'000;  // 255 pixels each: past 2^31
+  const size_t runBytes = 2 * size_t{kRuns};
+  endless.raw.resize(2 + runBytes);
+  endless.raw[2] = 255;
+  endless.raw[3] = 2;
+  for (size_t done = 2; done < runBytes; done *= 2)  // the runs so far, copied after themselves
+    std::memcpy(&endless.raw[2 + done], &endless.raw[2], std::min(done, runBytes - done));
+  endless.raw.insert(endless.raw.end(), {0, 1});
+  const std::vector<uint8_t> fe = bmptest::Build(endless);
+  ASSERT_TRUE(ParseBitmap(fe.data(), fe.size(), &img, &err)) << err;
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(img.IndexAt(x, 0), 1) << x;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 
 #include "display_fixture.h"
@@ -98,6 +99,53 @@ TEST_F(PrimTest, CirclePointsOffTheSurfaceAreDroppedInBothBackends) {
     // points outside are not moved onto the first row or column.
     DDCircle(&sd_, 0, 0, 2, 7);
     EXPECT_EQ(Drawn(sd_, 7), (Points{{0, 2}, {1, 2}, {2, 1}, {2, 0}}));
+    Done();
+  }
+}
+
+namespace {
+// The first octant of the midpoint walk: at column x (up to the diagonal) it
+// stands on the row y with (2y - 1)^2 < 4r^2 - 1 - 4x^2 <= (2y + 1)^2, the
+// row whose midpoints with its neighbours bracket the circle.
+Points MidpointOctant(int r) {
+  Points out;
+  long long y = r;  // the row only falls as the column grows
+  for (long long x = 0;; ++x) {
+    const long long t = 4LL * r * r - 1 - 4 * x * x;
+    while (y > 0 && (2 * y - 1) * (2 * y - 1) >= t) --y;
+    if (y < x) break;
+    out.insert({static_cast<int>(x), static_cast<int>(y)});
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(PrimTest, FarRingsDrawTheWalksPointsOnTheSurfaceAndNoOthers) {
+  // Rings whose centre lies far off a 16 x 12 surface, crossing it: the walk
+  // skips the steps that cannot land on it, and lands on the same pixels as
+  // the walk through every step. A radius from a damaged file that passes
+  // the surface by, or crosses it hundreds of millions of pixels from its
+  // centre, draws in no time.
+  struct Ring {
+    int cx, cy, r;
+  } rings[] = {{-995, 5, 1000}, {8, 1207, 1200}, {1020, -1000, 1430}, {-300, -300, 430}};
+  for (int mode : kPrimModes) {
+    SCOPED_TRACE(kDisplayModes[mode].name);
+    Setup(mode);
+    Make(sd_, 16, 12);
+    for (const Ring& g : rings) {
+      SCOPED_TRACE(std::to_string(g.cx) + "," + std::to_string(g.cy) + " r " + std::to_string(g.r));
+      FillAll(sd_, 0);
+      DDCircle(&sd_, g.cx, g.cy, g.r, 7);
+      Points want;
+      for (auto [x, y] : Mirror8(MidpointOctant(g.r), g.cx, g.cy))
+        if (x >= 0 && y >= 0 && x < 16 && y < 12) want.insert({x, y});
+      EXPECT_FALSE(want.empty());
+      EXPECT_EQ(Drawn(sd_, 7), want);
+    }
+    FillAll(sd_, 0);
+    DDCircle(&sd_, 8, 6, 1 << 30, 7);
+    DDCircle(&sd_, -(1 << 27), 6, 1 << 27, 7);
     Done();
   }
 }

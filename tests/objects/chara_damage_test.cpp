@@ -190,6 +190,26 @@ TEST_F(CharaDamageTest, CooldownsHoldPerAttackerAndInvincibilityAgainstAll) {
   EXPECT_TRUE(victim_.IsImmuneTo(&attacker_));
 }
 
+// A cooldown of no frames or fewer ends at the next update however far
+// below 0 the stage file's number lies (counting INT_MIN down would wrap to
+// a cooldown for ever); the longest one holds.
+TEST_F(CharaDamageTest, FarCooldownsFromTheStageFileNeitherWrapNorEndEarly) {
+  g_Stage.m_nCharaInvincible = 0;
+  Prepare(victim_, 10, 10, 0, 1);
+  Prepare(attacker_, 10, 10, 0, 0);
+  for (int frames : {0, -5, INT_MIN}) {
+    g_Stage.m_nCharaHitCooldown = frames;
+    victim_.StartInvincibilityAgainst(&attacker_);
+    victim_.UpdateInvincibility();
+    EXPECT_TRUE(victim_.m_lstCooldown.empty()) << frames;
+    EXPECT_FALSE(victim_.IsImmuneTo(&attacker_)) << frames;
+  }
+  g_Stage.m_nCharaHitCooldown = INT_MAX;
+  victim_.StartInvincibilityAgainst(&attacker_);
+  for (int i = 0; i < 100; ++i) victim_.UpdateInvincibility();
+  EXPECT_TRUE(victim_.IsImmuneTo(&attacker_));
+}
+
 TEST_F(CharaDamageTest, HitTriggersGoToTheVictimAndDealtOnesOnlyToACreditedParent) {
   Prepare(victim_, 100, 100, 0);
   Prepare(attacker_, 10, 10, 0);

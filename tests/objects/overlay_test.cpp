@@ -1,6 +1,8 @@
 // The distance areas drawn over the screen for authors trying a stage.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "records/cond_list.h"
 #include "records/flow_records.h"
 #include "graphics/display_fixture.h"
@@ -88,6 +90,16 @@ TEST_F(OverlayTest, AreaLinesInTheirColourWhenTheDisplayModeAllows) {
   g_bTestPlay = 1;
   h.DrawOverlayMark(&BackBuffer, Area(2), 0);
   EXPECT_EQ(Column(268), 216);
+}
+
+// The farthest reach a stage file can give (2^31 - 1 half blocks) puts
+// both lines of a sides area far off the screen, where a 32-bit product
+// wrapped round to a reach of -16 pixels drawn beside the chara.
+TEST_F(OverlayTest, TheFarthestReachLeavesTheScreen) {
+  cCond far = Area();
+  far.m_nConst = INT_MAX;
+  Player[0].DrawOverlayMark(&BackBuffer, far, 0);
+  for (int x = 0; x < 640; ++x) ASSERT_EQ(Column(x), 0) << x;
 }
 
 // Circle areas (kind 6) round the image centre: left + width / 2 and top +

@@ -18,6 +18,7 @@
 #include "fuzz_seeds.h"
 #include "platform/msgbox.h"
 #include "records/record.h"
+#include "support/ogg_writer.h"
 #include "support/report_log_capture.h"
 #include "writers/project_writer.h"
 #include "support/temp_folder.h"
@@ -114,8 +115,12 @@ TEST_F(FuzzRegression, EverySeedLoads) {
   const int written = WriteFuzzSeeds(seeds.path(), &error);
   ASSERT_GT(written, 0) << error;
   EXPECT_EQ(written, ReplayAll(seeds.path(), true));
-  // Every entry has seeds of its own.
-  for (const FuzzEntry& e : FuzzEntries()) EXPECT_TRUE(fs::is_directory(fs::path(seeds.path()) / e.name)) << e.name;
+  // Every entry has seeds of its own (the Ogg ones where this build can encode).
+  for (const FuzzEntry& e : FuzzEntries()) {
+    if (music_test::CanWriteOgg() || std::string(e.name) != "ogg") {
+      EXPECT_TRUE(fs::is_directory(fs::path(seeds.path()) / e.name)) << e.name;
+    }
+  }
   const std::vector<std::string> lines = m_Report.Lines();
   EXPECT_EQ(0, std::count_if(lines.begin(), lines.end(), IsBadIndexLine));
 }
