@@ -419,6 +419,16 @@ TEST_F(MidiPlayer, ListPlaysOnlyMidFilesAndOneStreamAtATime) {
 
 class MidiSynth : public MusicTest {
  protected:
+  void SetUp() override {
+    MusicTest::SetUp();
+    // The shared synthesizer is made anew when the font changes: opened once
+    // with another font, it no longer rings with the notes of an earlier
+    // test's song. Its report of that font is not this test's.
+    plat::SetMidiSoundFont((dir_ / "fresh.sf2").string());
+    plat::MidiStream s = nullptr;
+    if (plat::MidiStreamOpen(&s, 0) == plat::kMidiOk) plat::MidiStreamClose(s);
+    plat::TakeMidiSynthReport(nullptr);
+  }
   void TearDown() override {
     plat::SetMidiSoundFont("/usr/share/sounds/sf2/TimGM6mb.sf2");
     MusicTest::TearDown();

@@ -67,10 +67,6 @@ class FrameDrawTest : public DisplayTest {
     savedProgress_ = g_Progress;
     savedStretch_ = g_StartOption.DD_VideoStretch;
     g_StartOption.DD_VideoStretch = 0;
-    // The key colour as the program starts with it (a colour-key call of an
-    // earlier test may have changed it).
-    savedTransmit_ = g_dwTransmit;
-    g_dwTransmit = 0;
     Player.clear();
     g_Stage.m_vecBackground.clear();
     g_sounds = &sounds_;
@@ -84,7 +80,6 @@ class FrameDrawTest : public DisplayTest {
     for (DDSURFACEDATA* sd : made_) DDReleaseSurface(sd);
     Player.clear();
     g_StartOption.DD_VideoStretch = savedStretch_;
-    g_dwTransmit = savedTransmit_;
     g_Progress = savedProgress_;
     g_SystemData = savedSystem_;
     DisplayTest::TearDown();
@@ -141,7 +136,6 @@ class FrameDrawTest : public DisplayTest {
   cSystemData savedSystem_;
   cProgressData savedProgress_;
   int savedStretch_ = 0;
-  DWORD savedTransmit_ = 0;
 };
 
 // ---- backgrounds ---------------------------------------------------------------
