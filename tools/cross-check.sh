@@ -9,7 +9,8 @@
 #             libraries) under qemu-aarch64
 # Each scenario's --frame-hashes and --state-log files are compared line by
 # line with the native leg's; the first frame that differs is named. The
-# maths table (tarvamo4-mathhash) is compared too. Exit 1 on any difference.
+# maths table (tarvamo4-mathhash) is compared too. Exit 1 on any difference,
+# 77 when the release build, its maths table or qemu-x86_64 is missing.
 #
 #   bash tools/cross-check.sh        install what is missing, build both, run all legs
 #   bash tools/cross-check.sh -q     quick: native and Westmere on a few short
@@ -76,6 +77,7 @@ ARM_ROOT=/
 
 say() { echo "cross-check: $*"; }
 die() { echo "cross-check: $*" >&2; exit 2; }
+skip() { echo "cross-check: skipped: $*"; exit 77; }
 
 # ---- packages ---------------------------------------------------------------
 
@@ -132,6 +134,7 @@ build_all() {
 # itself (without binfmt): for the run each gives its place to a shell
 # script that starts it under qemu-aarch64, its own name as argv[0], and
 # takes it back afterwards.
+X_DISPLAY_TESTS='BootDialogWindow.*:DesktopWindow.*:WindowedBox.*:FullScreenBox.*:Player.WindowedRunOpensAndClosesOnEscape'
 WRAPPED=()
 unwrap() {
   local p
@@ -150,8 +153,12 @@ run_arm_tests() {
     printf '#!/bin/sh\nexec qemu-aarch64 -L %s -0 "$0" "$0.aarch64" "$@"\n' "$ARM_ROOT" >"$p"
     chmod +x "$p"
   done
+  # The tests that bring up an X server of their own and watch the real
+  # window through it time out under the emulator: they are left out.
+  local filter=$TESTS
+  if [[ $filter == *-* ]]; then filter+=":$X_DISPLAY_TESTS"; else filter+="-$X_DISPLAY_TESTS"; fi
   local rc=0
-  (cd "$ARM/tests" && ./t4_tests --gtest_filter="$TESTS") || rc=$?
+  (cd "$ARM/tests" && ./t4_tests --gtest_filter="$filter") || rc=$?
   unwrap
   trap - EXIT
   return $rc
@@ -324,22 +331,26 @@ play() {
   local args=(--headless --frames "$(cat "$sc/frames")" --input "$sc/keys.txt" --answers "$sc/answers.txt"
               --frame-hashes "$out/hashes.txt" --state-log "$out/state.jsonl" --project "$out/project")
   [ -n "$stage" ] && args+=("$stage")
-  local rc=0
+  local rc=0 t0
+  t0=$(date +%s%N)
   (cd "$out/project" && T4_INSTANCE_LOCK="$out/instance.lock" run_on "$leg" tarvamo4 "${args[@]}" \
     >"$out/stdout.txt" 2>"$out/stderr.txt") || rc=$?
   echo "$rc" >"$out/exit"
+  echo $(($(date +%s%N) - t0)) >"$out/nanoseconds"
 }
 
 math_on() {
   local leg=$1 out="$WORK/runs/$1"
   mkdir -p "$out"
-  local rc=0
+  local rc=0 t0
+  t0=$(date +%s%N)
   if [ "$QUICK" = 1 ]; then
     run_on "$leg" tarvamo4-mathhash --quick >"$out/mathhash.txt" 2>&1 || rc=$?
   else
     run_on "$leg" tarvamo4-mathhash >"$out/mathhash.txt" 2>&1 || rc=$?
   fi
   echo "$rc" >"$out/mathhash.exit"
+  echo $(($(date +%s%N) - t0)) >"$out/mathhash.nanoseconds"
 }
 
 # ---- comparing ------------------------------------------------------------
@@ -426,10 +437,15 @@ if [ "$QUICK" = 0 ]; then
   [ "$INSTALL" = 1 ] && install_packages
   build_all
 fi
-for tool in "$NATIVE/tarvamo4" "$NATIVE/tarvamo4-mathhash" "$WRITERS/tarvamo4-mkproject" "$WRITERS/tarvamo4-anglestage"; do
+# Without the release build, its maths table or the emulator there is nothing
+# to compare: the check is skipped (77, CTest's skip), not failed.
+for tool in "$NATIVE/tarvamo4" "$NATIVE/tarvamo4-mathhash"; do
+  [ -x "$tool" ] || skip "$tool is missing (build it first)"
+done
+command -v qemu-x86_64 >/dev/null || skip "qemu-x86_64 is missing (apt-get install qemu-user)"
+for tool in "$WRITERS/tarvamo4-mkproject" "$WRITERS/tarvamo4-anglestage"; do
   [ -x "$tool" ] || die "$tool is missing (build it first)"
 done
-command -v qemu-x86_64 >/dev/null || die "qemu-x86_64 is missing (apt-get install qemu-user)"
 check_baseline
 mkdir -p "$WORK"
 make_scenarios
@@ -456,6 +472,12 @@ done
 wait
 
 compare_all
+# The runs overlap: each leg's figure is the sum of its runs' times.
+for leg in "${LEGS[@]}"; do
+  frames=0
+  for name in "${SCENARIOS[@]}"; do frames=$((frames + $(wc -l <"$WORK/runs/$leg/$name/hashes.txt"))); done
+  say "$leg: $frames frames in $(cat "$WORK/runs/$leg"/*/nanoseconds | awk '{n += $1} END {printf "%.1f", n / 1e9}') s of players, maths table $(awk '{printf "%.1f", $1 / 1e9}' "$WORK/runs/$leg/mathhash.nanoseconds") s"
+done
 say "legs: ${LEGS[*]}; scenarios: ${SCENARIOS[*]}; $((SECONDS - start)) s; work folder $WORK"
 if [ "$DIFFS" -ne 0 ]; then
   say "$DIFFS differences"

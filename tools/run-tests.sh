@@ -31,7 +31,7 @@ cmake -S . -B build-test-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT4_SA
 # build leaves while it links or waits on its last long files.
 cmake -S . -B build-test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DT4_SANITIZE=OFF -DT4_TESTS=OFF >/dev/null
 release_log=build-test-release/build.log
-nice -n 15 cmake --build build-test-release -j "$jobs" --target tarvamo4 tarvamo4-dump >"$release_log" 2>&1 &
+nice -n 15 cmake --build build-test-release -j "$jobs" --target tarvamo4 tarvamo4-dump tarvamo4-mathhash >"$release_log" 2>&1 &
 release=$!
 trap 'kill $release 2>/dev/null || true' EXIT
 step "-- sanitizer build"

@@ -173,6 +173,12 @@ bool LoadInputScript(const std::string& osPath, std::string* error) {
 
 bool HasInputScript() { return g_hasScript.load(); }
 
+void ClearInputScript() {
+  std::lock_guard<std::mutex> g(g_scriptLock);
+  g_script.clear();
+  g_hasScript = false;
+}
+
 void ApplyInputScript(uint64_t frame) {
   if (!g_hasScript.load()) return;
   std::array<bool, 256> down{};

@@ -39,6 +39,8 @@ int JoystickCount();
 // a comment. Frames count from 1, the first presented frame.
 bool LoadInputScript(const std::string& osPath, std::string* error);
 bool HasInputScript();
+// No script any more: the key table is the keyboard's again.
+void ClearInputScript();
 // Sets the key table and joysticks to the script's state for this frame.
 void ApplyInputScript(uint64_t frame);
 // The virtual-key code of a key name of the script ("LEFT", "A", "F1"), or -1.

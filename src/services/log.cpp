@@ -225,6 +225,25 @@ void GetCPUInfo(CPUINFO* info) {
       std::memcpy(info->szName + i * 16, r, 16);
     }
   }
+#else
+  // No CPUID here: the report names the machine as the system does (uname's
+  // machine, the kernel's model line where it has one), so it is never empty.
+  struct utsname u {};
+  std::string machine = uname(&u) == 0 ? u.machine : "";
+  if (machine.empty()) machine = "unknown";
+  std::string model;
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (model.empty() && std::getline(cpuinfo, line)) {
+    if (line.rfind("model name", 0) == 0 || line.rfind("Model", 0) == 0 || line.rfind("Hardware", 0) == 0) {
+      auto colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      auto start = line.find_first_not_of(" \t", colon + 1);
+      if (start != std::string::npos) model = line.substr(start);
+    }
+  }
+  std::snprintf(info->szVendor, sizeof info->szVendor, "%s", machine.c_str());
+  std::snprintf(info->szName, sizeof info->szName, "%s", model.empty() ? machine.c_str() : model.c_str());
 #endif
   info->dClock = GetCPUClock();
 }

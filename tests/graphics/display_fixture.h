@@ -47,6 +47,10 @@ class DisplayTest : public ::testing::Test {
     plat::SetHeadless(true);
     plat::UseVirtualClock(0);
     ResetTimingForTest();
+    // The key colour as the program starts with it: a colour-key call or a
+    // test of an earlier suite in this process may have left another.
+    savedTransmit_ = g_dwTransmit;
+    g_dwTransmit = 0;
     reportPath_ = ::testing::TempDir() + "t4_display_report_" + std::to_string(::getpid()) + ".txt";
     ASSERT_EQ(InitReportLog(reportPath_.c_str()), 1);
   }
@@ -54,6 +58,7 @@ class DisplayTest : public ::testing::Test {
     DDRelease();
     DDSetDesktopBppForTest(0);
     DDSetDeviceStateForTest(DeviceState::Ok);
+    g_dwTransmit = savedTransmit_;
     std::remove(reportPath_.c_str());
     plat::SetHeadless(wasHeadless_);
   }
@@ -70,4 +75,5 @@ class DisplayTest : public ::testing::Test {
   DDSURFACEDEF defs_[4] = {};
   std::string reportPath_;
   bool wasHeadless_ = false;
+  DWORD savedTransmit_ = 0;
 };

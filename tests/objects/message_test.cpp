@@ -43,6 +43,10 @@ class MessageTest : public DisplayTest {
     DisplayTest::SetUp();
     savedVars_ = g_Progress.m_vecVar;
     g_Progress.m_vecVar.assign(1001, 0);
+    // The message surfaces start empty, whatever an earlier test of the
+    // process left in them.
+    Off_Msg.clear();
+    g_lstMsgSDDef.clear();
     ASSERT_TRUE(Init(kDisplayModes[0]));  // DD8Full: pixels are palette numbers
     FillAll(BackBuffer, 0);
     ASSERT_TRUE(DDCreateSurface(&skin_, 640, 480, 0, 1, 0, nullptr, 0));

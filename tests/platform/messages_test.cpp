@@ -228,6 +228,7 @@ TEST(ThreadStart, AFailedStartReportsAndAsksTheWindowToClose) {
   plat::RegisterMainThread();
   plat::ResetRuntimeForTest();
   static std::atomic<int> closes{0};
+  closes = 0;  // a repeated run starts the count again
   plat::SetWindowProc(nullptr, [](HWND, uint32_t msg, WPARAM, LPARAM) -> LRESULT {
     if (msg == WM_CLOSE) ++closes;
     return 0;

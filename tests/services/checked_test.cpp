@@ -115,6 +115,9 @@ TEST_F(CheckedContainer, BadListIndexUsesOneSharedFallback) {
                                                          "err L[-1] ( 3 , " + size + " )",
                                                          "err L[0] ( 0 , " + size + " )"}));
   EXPECT_EQ(DrainCloses(), 3);
+  // The fallback is shared by every list of int* in the process: left as it
+  // was found (no pointer to this test's locals) for whatever runs next.
+  first = nullptr;
 }
 
 TEST_F(CheckedContainer, ListPositionsInsertAndEraseWithoutLogging) {

@@ -109,6 +109,7 @@ TEST(SystemReport, DiskFreeIsCappedAt31Bits) {
   CPUINFO cpu;
   GetCPUInfo(&cpu);
   EXPECT_NE(cpu.szVendor[0], '\0');
+  EXPECT_NE(cpu.szName[0], '\0');
   EXPECT_TRUE(IsOSVersionAtLeast(6, 0));
 }
 

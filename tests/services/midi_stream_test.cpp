@@ -140,11 +140,14 @@ class MidiDevice : public MusicTest {
       played_.push_back({frame, Bytes(b, b + n)});
     });
     queue_ = plat::CreateThreadQueue();
+    // The test thread's own queue (the main thread's, once a test has
+    // registered it) is bound again afterwards.
+    boundBefore_ = plat::CurrentThreadId();
     plat::BindCurrentThread(queue_);
   }
   void TearDown() override {
     plat::SetMidiEventObserverForTest(nullptr);
-    plat::BindCurrentThread(0);
+    plat::BindCurrentThread(boundBefore_);
     plat::ReleaseThreadQueue(queue_);
     MusicTest::TearDown();
   }
@@ -182,6 +185,7 @@ class MidiDevice : public MusicTest {
   std::mutex lock_;
   std::vector<Played> played_;
   plat::ThreadId queue_ = 0;
+  plat::ThreadId boundBefore_ = 0;
 };
 
 TEST_F(MidiDevice, EventsPlayAtTheirFrameAndCallBackFromTheDeviceThread) {
@@ -415,6 +419,16 @@ TEST_F(MidiPlayer, ListPlaysOnlyMidFilesAndOneStreamAtATime) {
 
 class MidiSynth : public MusicTest {
  protected:
+  void SetUp() override {
+    MusicTest::SetUp();
+    // The shared synthesizer is made anew when the font changes: opened once
+    // with another font, it no longer rings with the notes of an earlier
+    // test's song. Its report of that font is not this test's.
+    plat::SetMidiSoundFont((dir_ / "fresh.sf2").string());
+    plat::MidiStream s = nullptr;
+    if (plat::MidiStreamOpen(&s, 0) == plat::kMidiOk) plat::MidiStreamClose(s);
+    plat::TakeMidiSynthReport(nullptr);
+  }
   void TearDown() override {
     plat::SetMidiSoundFont("/usr/share/sounds/sf2/TimGM6mb.sf2");
     MusicTest::TearDown();

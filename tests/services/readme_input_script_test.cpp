@@ -32,7 +32,14 @@ void ResetInput() {
   for (int i = 0; i < plat::kMaxJoysticks; ++i) plat::SetJoyState(i, plat::JoyState{});
 }
 
-TEST(ReadmeInputScript, TheExampleMovesTheJoystickItNames) {
+// A loaded script stays the process's input until it is cleared: the
+// tests after this one read the keyboard again.
+class ReadmeInputScript : public ::testing::Test {
+ protected:
+  void TearDown() override { plat::ClearInputScript(); }
+};
+
+TEST_F(ReadmeInputScript, TheExampleMovesTheJoystickItNames) {
   std::ifstream readme(std::string(T4_SOURCE_DIR) + "/README.md");
   ASSERT_TRUE(readme) << "README.md not found";
   std::stringstream text;

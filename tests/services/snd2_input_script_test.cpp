@@ -15,7 +15,14 @@
 
 namespace {
 
-TEST(InputScript, RepeatTriggerAndHistoriesFollowTheScript) {
+// A loaded script stays the process's input until it is cleared: the
+// tests after this one read the keyboard again.
+class InputScript : public ::testing::Test {
+ protected:
+  void TearDown() override { plat::ClearInputScript(); }
+};
+
+TEST_F(InputScript, RepeatTriggerAndHistoriesFollowTheScript) {
   t4test::TempFolder folder;
   const std::string path = (std::filesystem::path(folder.path()) / "input.txt").string();
   std::ofstream(path) << "# held left, then buttons\n"
