@@ -140,6 +140,7 @@ class VoxPlayer final : public IVox {
     ov_pcm_seek(m_file.get(), 0);
     m_count = m_head = 0;
     m_ended = m_finished = false;
+    m_passDecoded = false;
     m_loopsLeft = m_loops;
     m_phase = 0;
     m_primed = false;
@@ -195,8 +196,11 @@ class VoxPlayer final : public IVox {
       return false;
     }
     if (bytes == 0) {
-      if (m_loopsLeft > 0 && ov_pcm_seek(m_file.get(), 0) == 0) {
+      // A pass that gave no samples would give none again: looping it would
+      // keep the mixer decoding for ever, so the music ends there.
+      if (m_loopsLeft > 0 && m_passDecoded && ov_pcm_seek(m_file.get(), 0) == 0) {
         if (m_loopsLeft != kVoxLoopForever) --m_loopsLeft;
+        m_passDecoded = false;
         return true;
       }
       m_ended = true;
@@ -215,6 +219,7 @@ class VoxPlayer final : public IVox {
     }
     const int16_t* s = reinterpret_cast<const int16_t*>(pcm);
     size_t frames = static_cast<size_t>(bytes) / (2 * static_cast<size_t>(m_channels));
+    if (frames > 0) m_passDecoded = true;
     // The front pair of the stream's channel order (mono: the one channel;
     // three or more: left is first and right third, or second for quad).
     int right = m_channels == 1 ? 0 : (m_channels == 3 || m_channels >= 5) ? 2 : 1;
@@ -255,6 +260,7 @@ class VoxPlayer final : public IVox {
   bool m_playing = false;
   bool m_ended = false;     // decoding reached the end of the last loop
   bool m_finished = false;  // and everything decoded was played
+  bool m_passDecoded = false;  // this pass through the file gave samples
   int m_loops = 0;
   int m_loopsLeft = 0;
   int m_currentLink = -1;
