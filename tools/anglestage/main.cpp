@@ -15,6 +15,8 @@
 #include "records/kinds.h"
 #include "records/record.h"
 #include "records/stage_data.h"
+#include "writers/flow_writer.h"
+#include "writers/stage_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -22,28 +24,9 @@ namespace {
 
 constexpr int kWidth = 20, kHeight = 15;  // one screen: every chara is active
 
-// Tools do not include the tests' writers; the few lines of placing a chara
-// and starting a stage are written out here.
-
-cCharaData& Place(cStageData& stage, int x, int y, int graphic) {
-  cCharaData& c = stage.m_vecChara.emplace_back();
-  c.m_sX = static_cast<int16_t>(x);
-  c.m_sY = static_cast<int16_t>(y);
-  c.m_nCarryItem = -1;
-  c.m_sGraphic = static_cast<int16_t>(graphic);
-  return c;
-}
-
-cFlowCmd& Add(cFlow& flow, int kind, int timeTenths) {
-  cFlowCmd& c = flow.m_vecCmd.emplace_back();
-  c.m_byKind = static_cast<BYTE>(kind);
-  c.m_sTime = static_cast<int16_t>(timeTenths);
-  return c;
-}
-
 // A straight flight `angle` degrees off the left direction, not mirrored.
 void AddFlight(cFlow& flow, int angle, int speedTenths, int timeTenths) {
-  cFlowCmd& c = Add(flow, kCmdStraightMove, timeTenths);
+  cFlowCmd& c = t4test::AddCommand(flow, kCmdStraightMove, timeTenths);
   CreateEdMove(c.m_pEdMove);
   c.m_pEdMove->m_byDirection = kMoveDirLeft;
   c.m_pEdMove->m_sAngle = static_cast<int16_t>(angle);
@@ -52,27 +35,15 @@ void AddFlight(cFlow& flow, int angle, int speedTenths, int timeTenths) {
 }
 
 cStageData MakeAngleStage() {
-  cStageData stage;
-  stage.m_nWidth = kWidth;
-  stage.m_nHeight = kHeight;
-  stage.m_nPixelWidth = kWidth * 32;
-  stage.m_nPixelHeight = kHeight * 32;
-  stage.m_nScrollLimitRight = kWidth - 1;
-  stage.m_nScrollLimitBottom = kHeight - 1;
-  stage.m_strName = "Angles";
+  cStageData stage = MakeTestStage(kWidth, kHeight, "Angles");
   stage.m_bStageBanner = 0;
   stage.m_bStartBanner = 0;
-  for (int x = 0; x < kWidth; ++x) {
-    cBlockData& b = stage.m_vecBlock.emplace_back();
-    b.m_sX = static_cast<int16_t>(x);
-    b.m_sY = static_cast<int16_t>(kHeight - 1);
-    b.m_sGraphic = static_cast<int16_t>(1 + x % 7);
-  }
-  Place(stage, 1, kHeight - 2, 1).m_byControl = kCharaControlPlayer;
+  for (int x = 0; x < kWidth; ++x) PlaceBlock(stage, x, kHeight - 1, 1 + x % 7);
+  PlaceHero(stage, 1, kHeight - 2);
 
   // Flyers: out at one odd angle, back at another, round and round.
   for (int i = 0; i < 24; ++i) {
-    cCharaData& c = Place(stage, 3 + i * 7 % 16, 1 + i * 5 % 11, 1 + i % 4);
+    cCharaData& c = PlaceChara(stage, 3 + i * 7 % 16, 1 + i * 5 % 11, 1 + i % 4);
     c.m_byFlight = kFlightThrough;
     cFlow& f = c.m_vecFlow.emplace_back();
     AddFlight(f, (7 + 37 * i) % 360, 7 + i % 13, 6 + i % 7);
@@ -80,9 +51,9 @@ cStageData MakeAngleStage() {
   }
   // Circlers: arcs between odd start and end angles, either way round.
   for (int i = 0; i < 8; ++i) {
-    cCharaData& c = Place(stage, 4 + i * 2, 3 + i % 5, 1 + i % 4);
+    cCharaData& c = PlaceChara(stage, 4 + i * 2, 3 + i % 5, 1 + i % 4);
     c.m_byFlight = kFlightThrough;
-    cFlowCmd& m = Add(c.m_vecFlow.emplace_back(), kCmdCircleMove, 11 + 3 * i);
+    cFlowCmd& m = t4test::AddCommand(c.m_vecFlow.emplace_back(), kCmdCircleMove, 11 + 3 * i);
     CreateEdMove(m.m_pEdMove);
     m.m_pEdMove->m_byDirection = static_cast<BYTE>(i % 2);
     m.m_pEdMove->m_sDistance = static_cast<int16_t>(1 + i % 4);
@@ -92,10 +63,10 @@ cStageData MakeAngleStage() {
   // Shooters: every formation, odd angles and per-clone turns, three
   // clones, each trajectory, some with a random spread.
   for (int i = 0; i < 12; ++i) {
-    cCharaData& c = Place(stage, 5 + i, 2 + i % 9, 2);
+    cCharaData& c = PlaceChara(stage, 5 + i, 2 + i % 9, 2);
     c.m_byFlight = kFlightThrough;
     cFlow& f = c.m_vecFlow.emplace_back();
-    cFlowCmd& shot = Add(f, kCmdShot, 0);
+    cFlowCmd& shot = t4test::AddCommand(f, kCmdShot, 0);
     CreateEdShot(shot.m_pEdShot);
     cEdShot& s = *shot.m_pEdShot;
     s.m_byShots = static_cast<BYTE>(1 + i % 3);
@@ -113,7 +84,7 @@ cStageData MakeAngleStage() {
     s.m_nRange = 30;
     s.m_byBlockPass = 1;
     s.m_nAttack = 0;
-    Add(f, kCmdWait, 3 + i % 4);
+    t4test::AddCommand(f, kCmdWait, 3 + i % 4);
   }
   stage.Normalize();
   return stage;
