@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/video.h"
 #include "support/key_pump.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -154,6 +155,28 @@ TEST_F(KeyTable, MouseButtonsAreKeysOfTheTable) {
     ASSERT_TRUE(pump_.PumpUntil([&] { return plat::IsKeyDown(b.vk); }));
     plat::PushMouseButtonEvent(b.button, false);
     ASSERT_TRUE(pump_.PumpUntil([&] { return !plat::IsKeyDown(b.vk); }));
+  }
+}
+
+// The pump runs video on the dummy driver; once it is gone the variable is
+// as it was, or the players that later tests start would open no window.
+TEST(KeyPumpEnvironment, ThePumpGivesTheVideoDriverBackAsItFoundIt) {
+  for (const char* before : {static_cast<const char*>(nullptr), "x11"}) {
+    SCOPED_TRACE(before ? before : "unset");
+    const t4test::ScopedEnv outer("SDL_VIDEODRIVER", before);
+    {
+      KeyPump pump;
+      ASSERT_TRUE(pump.Start()) << pump.Error();
+      ASSERT_NE(std::getenv("SDL_VIDEODRIVER"), nullptr);
+      EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "dummy");
+    }
+    const char* after = std::getenv("SDL_VIDEODRIVER");
+    if (before) {
+      ASSERT_NE(after, nullptr);
+      EXPECT_STREQ(after, before);
+    } else {
+      EXPECT_EQ(after, nullptr) << after;
+    }
   }
 }
 

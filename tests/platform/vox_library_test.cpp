@@ -7,6 +7,7 @@
 #include "platform/ogg_loader.h"
 #include "support/music_test_support.h"
 #include "support/ogg_writer.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -83,9 +84,11 @@ TEST(VoxLibraryPath, MissingLibraryOrEntryAndWhereTheLibraryIsLookedFor) {
   plat::FreeLibrary(other);
 
   plat::SetVoxLibraryPath("");
-  setenv(plat::kVoxLibraryEnv, "/opt/music/libt4vox.so", 1);
-  EXPECT_EQ(plat::VoxLibraryPath(), "/opt/music/libt4vox.so");
-  unsetenv(plat::kVoxLibraryEnv);
+  {
+    const t4test::ScopedEnv named(plat::kVoxLibraryEnv, "/opt/music/libt4vox.so");
+    EXPECT_EQ(plat::VoxLibraryPath(), "/opt/music/libt4vox.so");
+  }
+  const t4test::ScopedEnv none(plat::kVoxLibraryEnv, nullptr);
   std::string beside = plat::VoxLibraryPath();
   EXPECT_EQ(beside.substr(beside.rfind('/') + 1), plat::kVoxLibraryName);
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(beside).parent_path(),

@@ -15,6 +15,7 @@
 #include "platform/video.h"
 #include "services/gui_controls.h"
 #include "services/gui_dialog.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ LRESULT NoProc(HWND, uint32_t, WPARAM, LPARAM) { return 0; }
 
 TEST(GuiWindowLoop, ModalLoopInAWindowTakesEventsWhileItWaits) {
   plat::RegisterMainThread();
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const t4test::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
   std::string error;
   ASSERT_TRUE(plat::InitVideo(plat::VideoSettings{}, &error)) << error;
   ASSERT_NE(plat::CreateMainWindow("test", 640, 480, NoProc), nullptr);

@@ -18,6 +18,7 @@
 #include "services/wave.h"
 #include "support/music_test_support.h"
 #include "support/ogg_writer.h"
+#include "support/scoped_env.h"
 #include "writers/wave_bytes.h"
 
 // Its own names, apart from those of the test files compiled with it.
@@ -146,9 +147,7 @@ TEST_F(AudioCapture, MidiTitleMusicSoundsWithinThirtyFrames) {
 // A machine whose sound device will not open: one report line, and the game
 // goes on without sound.
 TEST_F(AudioCapture, ADeviceThatWillNotOpenLeavesTheGameMuted) {
-  const char* oldDriver = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = oldDriver ? oldDriver : "";
-  setenv("SDL_AUDIODRIVER", "t4-no-such-driver", 1);
+  const t4test::ScopedEnv driver("SDL_AUDIODRIVER", "t4-no-such-driver");
   plat::SetHeadless(false);
 
   // Start-up goes on: the sound set-up counts as done.
@@ -200,11 +199,6 @@ TEST_F(AudioCapture, ADeviceThatWillNotOpenLeavesTheGameMuted) {
   EXPECT_EQ(TakeReport(), "");
 
   plat::SetHeadless(true);
-  if (oldDriver) {
-    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  } else {
-    unsetenv("SDL_AUDIODRIVER");
-  }
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "support/key_pump.h"
 
-#include <cstdlib>
-
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/video.h"
@@ -15,7 +13,7 @@ LRESULT NoProc(HWND, uint32_t, WPARAM, LPARAM) { return 0; }
 
 bool KeyPump::Start() {
   plat::RegisterMainThread();
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  driver_.emplace("SDL_VIDEODRIVER", "dummy");
   if (!plat::InitVideo(plat::VideoSettings{}, &error_)) return false;
   up_ = true;
   if (!plat::CreateMainWindow("keys", 640, 480, NoProc)) {

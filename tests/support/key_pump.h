@@ -3,7 +3,10 @@
 // the player dispatches them.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "support/scoped_env.h"
 
 namespace t4test {
 
@@ -24,6 +27,8 @@ class KeyPump {
  private:
   bool up_ = false;
   std::string error_;
+  // Given back when the pump goes: the players later tests start inherit it.
+  std::optional<ScopedEnv> driver_;
 };
 
 }  // namespace t4test
