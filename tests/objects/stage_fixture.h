@@ -42,6 +42,9 @@ class StageFixture {
     g_vecBlockMap.assign(static_cast<size_t>(height + 20) << scene_.m_ScrollX.m_nRowShift, empty);
   }
   ~StageFixture() {
+    // A message a test left showing would keep its surface, tracked as in
+    // video memory, for the rest of the process.
+    scene_.ClearMessages();
     g_vecBlockMap.clear();
     g_pGameScene = savedScene_;
     g_Stage = savedStage_;
