@@ -333,6 +333,8 @@ FuzzOutcome Midi(const std::string& path) {
   return Loaded(true);
 }
 
+cVox* g_fuzzVox = nullptr;  // the Ogg entry's player and, through it, the sound device
+
 // An Ogg music slot as the game plays it: the library's player loads the
 // file and loops it, the mixer pulls half a second (passes enough of the
 // seeds' tunes to loop them twice), and the player stops, as a switch of
@@ -341,11 +343,11 @@ FuzzOutcome Midi(const std::string& path) {
 FuzzOutcome Ogg(const std::string& path) {
   const bool wasHeadless = plat::IsHeadless();
   plat::SetHeadless(true);  // the mixer runs on our calls, no device
-  static cVox* const vox = [] {
-    auto* v = new cVox;  // never deleted: its player outlives every run
-    if (v->Init()) v->Create(1);
-    return v;
-  }();
+  if (!g_fuzzVox) {
+    g_fuzzVox = new cVox;  // kept until ReleaseFuzzLoaders: it outlives every run
+    if (g_fuzzVox->Init()) g_fuzzVox->Create(1);
+  }
+  cVox* const vox = g_fuzzVox;
   FuzzOutcome r;
   if (vox->Count() != 1) {
     r = Broken("the Ogg library could not be loaded from " + plat::VoxLibraryPath());
@@ -588,6 +590,11 @@ void PrepareFuzzLoaders() {
 #ifdef T4_VOX_LIBRARY_PATH
   plat::SetVoxLibraryPath(T4_VOX_LIBRARY_PATH);
 #endif
+}
+
+void ReleaseFuzzLoaders() {
+  delete g_fuzzVox;
+  g_fuzzVox = nullptr;
 }
 
 FuzzOutcome RunFuzzEntry(const FuzzEntry& entry, std::span<const uint8_t> bytes, const std::string& folder) {

@@ -35,6 +35,9 @@ const FuzzEntry* FindFuzzEntry(std::string_view name);
 // The settings start-up makes before any file is read: the data version and
 // the deletion of CRs from stored strings.
 void PrepareFuzzLoaders();
+// Gives back what the entries keep from run to run (the Ogg entry's player,
+// which holds the sound device open); the next run makes it again.
+void ReleaseFuzzLoaders();
 
 // Writes the bytes as entry.fileName in `folder` (an existing OS path that
 // holds nothing else of interest; the folders of the name are made there)

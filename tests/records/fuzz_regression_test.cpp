@@ -60,6 +60,9 @@ class FuzzRegression : public ::testing::Test {
     ASSERT_TRUE(m_Scratch.ok());
   }
   void TearDown() override {
+    // The sound device the Ogg entry holds open would stay open for the
+    // tests that run after these in the same process.
+    ReleaseFuzzLoaders();
     plat::SetMessageBoxHandler(nullptr);
     g_dwDataVersion = m_uVersion;
     g_bDeleteCR = m_nDeleteCR;
