@@ -13,6 +13,7 @@
 #include "platform/numeric.h"
 #include "records/kinds.h"
 #include "records/database.h"
+#include "services/checked.h"
 #include "services/log.h"
 #include "stage/game_scene.h"
 
@@ -22,12 +23,9 @@ namespace {
 
 constexpr int kChara = 0, kItem = 1;
 // Loops expand without a limit on their count; only a list whose command
-// records would pass this many bytes is refused. Games written for the
-// original, a 32-bit program, hold every loop that fits its address space
-// (a boss repeating a 30-shot pattern 9,999 times takes some hundred
-// megabytes here); a list past 1 GiB could never have been played there
-// and is a damaged or hostile file.
-constexpr size_t kMaxExpandedBytes = size_t{1} << 30;
+// records would pass the set-up bound (services/checked.h) is refused. A
+// boss repeating a 30-shot pattern 9,999 times takes some hundred megabytes.
+constexpr size_t kMaxExpandedBytes = kMaxSetupBytes;
 
 bool IsLoop(const cFlowCmd& c) {
   return (c.m_byCategory == kChara && c.m_byKind == kCmdLoop) ||

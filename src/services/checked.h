@@ -3,12 +3,20 @@
 // window to close, and hands the caller a harmless element until the close
 // takes effect.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <list>
 #include <vector>
 
 using BYTE = uint8_t;
+
+// The most memory stage set-up gives one structure whose size a file decides
+// (a loop's expanded command list, the block map). Games made on Windows were
+// played in a 32-bit address space, where a structure past 1 GiB could never
+// be held: one that large comes from a damaged or hostile file, and set-up
+// refuses it as it refuses a failed allocation.
+constexpr size_t kMaxSetupBytes = size_t{1} << 30;
 
 // Logs "err V[...]" / "err L[...]" and posts WM_CLOSE to the main window.
 void ReportBadVectorIndex(int index, int length, int elementSize);

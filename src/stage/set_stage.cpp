@@ -1,6 +1,7 @@
 // Building a running stage from the loaded stage record: every attempt
 // (the first, each restart, a watched replay's repeat) goes through here, in
 // one fixed order, because that order decides the random numbers drawn.
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -159,20 +160,32 @@ int cGameScene::SetStage(int restore, int restartMusic) {
   cScrollAxis& y = m_ScrollY;
 
   // The block map.
-  const long long cells = static_cast<long long>(height + 20) * x.m_nRowWidth;
-  try {
-    g_vecBlockMap.clear();
-    g_vecBlockMap.assign(static_cast<size_t>(cells > 0 ? cells : 0), cBlockCell());
-  } catch (const std::bad_alloc&) {
+  const long long cells = std::max(0LL, static_cast<long long>(height + 20) * x.m_nRowWidth);
+  // Every cell starts as the same empty block. Its inheritance flags are left
+  // empty: a map cell is never inherited into or saved, and an empty list
+  // reads as all flags off, so the cells own no memory beyond their own
+  // bytes. A map past the set-up bound (services/checked.h), which only a
+  // damaged size asks for, is refused like a failed allocation instead of
+  // taking gigabytes.
+  cBlockCell empty;
+  empty.m_sGraphic = 0;
+  empty.m_byHitKind = 0;
+  empty.m_bSummonProof = 0;
+  empty.m_vecInheritFlag = {};
+  bool built = static_cast<unsigned long long>(cells) <= kMaxSetupBytes / sizeof(cBlockCell);
+  g_vecBlockMap.clear();
+  if (built) {
+    try {
+      g_vecBlockMap.assign(static_cast<size_t>(cells), empty);
+    } catch (const std::bad_alloc&) {
+      built = false;
+    }
+  }
+  if (!built) {
     ErrorBox("メモリ不足により、ステージの初期設定に失敗しました！");
     plat::PostMessage(g_hWnd.load(), WM_CLOSE, 0, 0);
     m_bFailed = 1;
     return 0;
-  }
-  for (cBlockCell& cell : g_vecBlockMap) {
-    cell.m_sGraphic = 0;
-    cell.m_byHitKind = 0;
-    cell.m_bSummonProof = 0;
   }
   // The cells' hit kinds ask the scene whether a block is there.
   SetBlockAppearanceTest(&cGameScene::BlockAppearanceTest);

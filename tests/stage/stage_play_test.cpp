@@ -98,6 +98,20 @@ class StagePlay : public ::testing::Test {
     return lines;
   }
 
+  // The report log holds the set-up's memory error box: whether it was shown.
+  bool SetUpRanOutOfMemory() const {
+    return ReadFile(dir / "Report_Game.txt").find(t4test::U8(u8"メモリ不足により、ステージの初期設定に失敗しました！")) !=
+           std::string::npos;
+  }
+  // Runs the stage that set-up must refuse: the player ends in order, after
+  // the memory error box.
+  void ExpectSetUpRefused(const char* what) {
+    result = RunPlayer({"--headless", "--frames", "120", "--test-play", "data\\stg4\\Stage1.stg4"}, dir.path(),
+                       std::chrono::seconds(120));
+    EXPECT_FALSE(result.timedOut) << what;
+    EXPECT_TRUE(SetUpRanOutOfMemory()) << what;
+  }
+
   static int FirstFrameIn(const std::vector<StateLine>& lines, int state) {
     for (const StateLine& l : lines)
       if (l.state == state) return static_cast<int>(l.frame);
@@ -264,6 +278,44 @@ TEST_F(StagePlay, TheStatusCommandMakesTheHeroFlyAndWalkAgain) {
   EXPECT_LT(end.y, 745.0);
 }
 
+// The block map holds (height + 20) rows of the smallest power of two above
+// width + 19 cells. The tallest stage a file can give plays; a damaged size
+// whose map would pass 1 GiB is refused at set-up with the memory error, as
+// a failed allocation is, instead of taking gigabytes.
+TEST_F(StagePlay, TheTallestStagePlaysAndAMapPast1GiBIsRefused) {
+  struct Case {
+    const char* what;
+    int width, height;
+    bool plays;
+  } cases[] = {
+      // 64 x 32787 cells: some two million.
+      {"20 x 32767", 20, 32767, true},
+      // 1024 x 32787 cells: 33,573,888, past 1 GiB even at 32 bytes a cell.
+      {"1000 x 32767", 1000, 32767, false},
+  };
+  for (const Case& c : cases) {
+    cStageData stage = MakeTestStage(c.width, c.height, "Stage1");
+    const int floor = c.height - 1;
+    for (int x = 0; x < 20; ++x) PlaceBlock(stage, x, floor);
+    PlaceHero(stage, 1, floor - 1);
+    Write(stage);
+    std::filesystem::remove(std::string(dir / "Report_Game.txt"));
+    if (c.plays) {
+      const std::vector<StateLine> lines = Play(120, "", true);
+      ASSERT_EQ(lines.size(), 120u) << c.what;
+      EXPECT_EQ(lines.back().state, 2) << c.what;
+      // The hero's 24-pixel box stands on the floor's map row, as on the
+      // 15-row stage (y 744 on map row 24).
+      const double top = (floor + 10) * 32.0 - 24;
+      EXPECT_GE(lines.back().y, top) << c.what << lines.back().heroText;
+      EXPECT_LT(lines.back().y, top + 1) << c.what << lines.back().heroText;
+      EXPECT_FALSE(SetUpRanOutOfMemory()) << c.what;
+    } else {
+      ExpectSetUpRefused(c.what);
+    }
+  }
+}
+
 // Loops expand as far as a 32-bit program could hold them: only a list past
 // 1 GiB of command records is refused, with the memory message and the
 // close.
@@ -299,7 +351,6 @@ TEST_F(StagePlay, ALongLoopExpandsAndPlaysAndAHostileOneIsRefused) {
     }
     Write(stage);
     std::filesystem::remove(std::string(dir / "Report_Game.txt"));
-    const std::string memory = t4test::U8(u8"メモリ不足により、ステージの初期設定に失敗しました！");
     if (c.plays) {
       const std::vector<StateLine> lines = Play(120, "", true);
       ASSERT_EQ(lines.size(), 120u) << c.what;
@@ -311,12 +362,9 @@ TEST_F(StagePlay, ALongLoopExpandsAndPlaysAndAHostileOneIsRefused) {
         EXPECT_GT(c1, 30) << c.what << last;
         EXPECT_TRUE(c1 - c2 == 0 || c1 - c2 == 1) << c.what << last;
       }
-      EXPECT_EQ(ReadFile(dir / "Report_Game.txt").find(memory), std::string::npos) << c.what;
+      EXPECT_FALSE(SetUpRanOutOfMemory()) << c.what;
     } else {
-      result = RunPlayer({"--headless", "--frames", "120", "--test-play", "data\\stg4\\Stage1.stg4"}, dir.path(),
-                         std::chrono::seconds(120));
-      EXPECT_FALSE(result.timedOut) << c.what;
-      EXPECT_NE(ReadFile(dir / "Report_Game.txt").find(memory), std::string::npos) << c.what;
+      ExpectSetUpRefused(c.what);
     }
   }
 }
