@@ -22,10 +22,6 @@ using plat::TruncToInt;
 namespace {
 
 constexpr int kChara = 0, kItem = 1;
-// Loops expand without a limit on their count; only a list whose command
-// records would pass the set-up bound (services/checked.h) is refused. A
-// boss repeating a 30-shot pattern 9,999 times takes some hundred megabytes.
-constexpr size_t kMaxExpandedBytes = kMaxSetupBytes;
 
 bool IsLoop(const cFlowCmd& c) {
   return (c.m_byCategory == kChara && c.m_byKind == kCmdLoop) ||
@@ -143,8 +139,11 @@ int ExpandOneRepeatCommand(cCheckedVector<cFlowCmd>& list) {
     const long long added = (static_cast<long long>(times) - 1) * length;
     const size_t listBytes = ListBytes(list, 0, list.size());
     const size_t blockBytes = ListBytes(list, at + 1, at + 1 + static_cast<size_t>(length));
-    if (listBytes > kMaxExpandedBytes ||
-        static_cast<size_t>(times - 1) > (kMaxExpandedBytes - listBytes) / std::max<size_t>(blockBytes, 1))
+    // Loops expand without a limit on their count; only a list whose command
+    // records would pass the set-up bound is refused. A boss repeating a
+    // 30-shot pattern 9,999 times takes some hundred megabytes.
+    if (listBytes > kMaxSetupBytes ||
+        static_cast<size_t>(times - 1) > (kMaxSetupBytes - listBytes) / std::max<size_t>(blockBytes, 1))
       return -1;
     try {
       // The list before the loop, the block `times` times, then the rest;
