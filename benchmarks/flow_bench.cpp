@@ -19,7 +19,7 @@ struct Stage {
     g_Stage.m_nWidth = 40;
     g_Stage.m_nHeight = 20;
     g_Stage.SetHitLevel(2);
-    scene.SetUpAxes(40, 20);
+    scene.SetUpAxes();
     g_pGameScene = &scene;
   }
   ~Stage() { g_pGameScene = nullptr; }

@@ -24,12 +24,15 @@ step() {
 
 step "== builds"
 status=0
-cmake -S . -B build-test-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT4_SANITIZE=ON >/dev/null
+# CI sets T4_WERROR=ON so that a warning fails the run; elsewhere a newer
+# compiler's new warnings are only shown.
+werror=${T4_WERROR:-OFF}
+cmake -S . -B build-test-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT4_SANITIZE=ON -DT4_WERROR="$werror" >/dev/null
 # The player in a release build of its own: the tests play the same runs
 # with both builds and compare them frame by frame. It is built at the same
 # time, at a lower priority, so it takes the processor time the sanitizer
 # build leaves while it links or waits on its last long files.
-cmake -S . -B build-test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DT4_SANITIZE=OFF -DT4_TESTS=OFF >/dev/null
+cmake -S . -B build-test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DT4_SANITIZE=OFF -DT4_TESTS=OFF -DT4_WERROR="$werror" >/dev/null
 release_log=build-test-release/build.log
 nice -n 15 cmake --build build-test-release -j "$jobs" --target tarvamo4 tarvamo4-dump tarvamo4-mathhash >"$release_log" 2>&1 &
 release=$!

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "flow/cmd_dispatch.h"
@@ -36,10 +37,12 @@ PARAMFIELD Slot(cFlowCmd& cmd, int slot) {
   return F(cmd.m_vecParam[static_cast<size_t>(slot)]);
 }
 
-template <size_t N>
-PARAMFIELD SlotOf(cFlowCmd& cmd, int index, const int (&slots)[N]) {
-  if (index < 0 || static_cast<size_t>(index) >= N) return {};
-  return Slot(cmd, slots[index]);
+// One function for every slot table rather than a template per table size:
+// GCC 12 mixes up the instantiations while inlining and warns, wrongly, that
+// a two-entry table is read as a five-entry one.
+PARAMFIELD SlotOf(cFlowCmd& cmd, int index, std::span<const int> slots) {
+  if (index < 0 || static_cast<size_t>(index) >= slots.size()) return {};
+  return Slot(cmd, slots[static_cast<size_t>(index)]);
 }
 
 PARAMFIELD MoveTarget(cEdMove& m, int i) {

@@ -160,7 +160,12 @@ const FaceEntry kFaceTable[] = {
     {"HGP創英ﾌﾟﾚｾﾞﾝｽEB", IpaFont::Mincho}, {"HGS創英ﾌﾟﾚｾﾞﾝｽEB", IpaFont::Mincho},
 };
 
+}  // namespace
+
 // --- glyphs and faces --------------------------------------------------------------
+// Named outside the anonymous namespace because a font, declared in the
+// header, holds its sized face.
+namespace font_detail {
 
 struct Glyph {
   int left = 0;  // from the pen position to the first column
@@ -180,6 +185,13 @@ struct SizedFace {
   int ppemY = 0;
   std::unordered_map<char32_t, std::unique_ptr<Glyph>> glyphs;
 };
+
+}  // namespace font_detail
+
+namespace {
+
+using font_detail::Glyph;
+using font_detail::SizedFace;
 
 // What sizing needs of a file, in font units: the em, the cell (ascent and
 // descent, both positive) and the average character width.
@@ -325,7 +337,7 @@ const Glyph* GetGlyph(SizedFace& sf, char32_t cp, int boxAscent) {
 }  // namespace
 
 struct Font::Impl {
-  SizedFace* sized = nullptr;  // owned by the registry, never freed
+  font_detail::SizedFace* sized = nullptr;  // owned by the registry, never freed
   int ascent = 0;
   int descent = 0;
 };

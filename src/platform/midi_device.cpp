@@ -28,16 +28,25 @@ uint32_t ReadLE32(const uint8_t* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
+}  // namespace
+
 // --- synthesizers ---------------------------------------------------------------
 // Loading a SoundFont takes a while, so one synthesizer is kept for the whole
 // run and handed to whichever stream is open; a second stream open at the
-// same time gets one of its own.
+// same time gets one of its own. Named outside the anonymous namespace
+// because the stream device, declared in the header, holds one.
+namespace midi_detail {
 struct Synth {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   std::string font;     // what was loaded (or tried)
   bool failed = false;  // setting up for `font` failed; not retried
 };
+}  // namespace midi_detail
+
+namespace {
+
+using midi_detail::Synth;
 
 struct SynthPool {
   std::mutex m;
@@ -140,7 +149,7 @@ ObserverHook& Hook() {
 struct MidiStreamDevice {
   std::mutex m;  // everything below; Fill takes it inside the mixer lock
   ThreadId callbackThread = 0;
-  Synth* synth = nullptr;
+  midi_detail::Synth* synth = nullptr;
   MidiEventObserver observer;
   int mixerStream = 0;
   bool audioOpened = false;

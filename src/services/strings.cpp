@@ -140,7 +140,7 @@ int RelToAbsPath(std::string& path) {
   for (std::string& p : SplitPath(path)) parts.push_back(std::move(p));
   std::string out;
   for (const std::string& p : Normalize(parts)) out += "/" + p;
-  if (out.empty()) out = "/";
+  if (out.empty()) out.push_back('/');
   path = out;
   return 1;
 }
@@ -159,7 +159,10 @@ int AbsToRelPath(std::string& path) {
   if (common == from.size()) {
     out = ".";
   } else {
-    for (size_t i = common; i < from.size(); ++i) out += (i == common ? "" : "\\") + std::string("..");
+    for (size_t i = common; i < from.size(); ++i) {
+      if (i != common) out += '\\';
+      out += "..";
+    }
   }
   for (size_t i = common; i < to.size(); ++i) out += "\\" + to[i];
   if (!FitsPath(out)) return 0;

@@ -32,8 +32,9 @@ TEST(CmdTables, EachRowSitsAtItsKindUnderAUniqueName) {
     EXPECT_TRUE(item.insert(g_ItemCmdTable[k].m_szName).second) << "item kind " << k;
     EXPECT_STREQ(g_ItemCmdTable[k].m_szName, g_ItemCmdName[k].m_szName) << "item kind " << k;
     // From the stage clear on, an item command is its chara twin.
-    if (k >= kItemCmdStageClear)
+    if (k >= kItemCmdStageClear) {
       EXPECT_STREQ(g_ItemCmdTable[k].m_szName, g_CharaCmdTable[k + kItemKindOffset].m_szName) << "item kind " << k;
+    }
   }
 }
 
@@ -77,9 +78,9 @@ TEST(CmdTables, ParametersAndTheirAccessComeTogether) {
   // field: access without a parameter list. Every list has its access.
   for (int k = 0; k < kCharaCmdKinds; ++k) {
     const CHARACMDROW& row = g_CharaCmdTable[k];
-    if (row.m_pParams) EXPECT_NE(row.m_pAccess, nullptr) << "kind " << k;
+    if (row.m_pParams) { EXPECT_NE(row.m_pAccess, nullptr) << "kind " << k; }
     const bool accessOnly = k == kCmdGroundTurnMove || k == kCmdCircleMove || k == kCmdAvoidOffscreenMove;
-    if (!row.m_pParams) EXPECT_EQ(row.m_pAccess != nullptr, accessOnly) << "kind " << k;
+    if (!row.m_pParams) { EXPECT_EQ(row.m_pAccess != nullptr, accessOnly) << "kind " << k; }
   }
   EXPECT_EQ(g_CharaCmdTable[kCmdShot].m_pParams->m_nCount, 29);
   EXPECT_STREQ(g_CharaCmdTable[kCmdShot].m_pParams->m_pRows[0].m_szName, "グラフィック");

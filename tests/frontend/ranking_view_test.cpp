@@ -167,7 +167,9 @@ TEST_F(RankingView, TheSlowFontSwitchKeepsNamesOffTheGlyphSheets) {
       if (!slow) wide(name, &expected);
       std::erase_if(expected, [&](const std::string& ch) { return known.count(ch) != 0; });
       EXPECT_EQ(added.nCount - before, static_cast<int>(expected.size()));
-      if (!slow) EXPECT_GT(added.nCount, before);  // the name's characters are not among the common ones
+      if (!slow) {
+        EXPECT_GT(added.nCount, before);  // the name's characters are not among the common ones
+      }
     }
   g_StartOption.English = english;
 }

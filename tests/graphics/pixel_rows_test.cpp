@@ -59,7 +59,7 @@ TEST(PixelRows, RepackMatchesTheDeviceTableForEveryTexel) {
     const uint16_t want = static_cast<uint16_t>(table.r[p >> 10 & 31] | table.g[p >> 5 & 31] | table.b[p & 31]);
     ASSERT_EQ(portable::Repack565(p), want) << std::hex << p;
     ASSERT_EQ(viaRow[p], want) << std::hex << p;
-    if (p > 0) ASSERT_EQ(viaNative[p], want) << std::hex << p;
+    if (p > 0) { ASSERT_EQ(viaNative[p], want) << std::hex << p; }
   }
 }
 

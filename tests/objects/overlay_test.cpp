@@ -166,7 +166,7 @@ TEST_F(OverlayTest, CirclesOnSixteenAndThirtyTwoBitDirectDraw) {
       circle.m_nConst = reach;
       h.DrawOverlayMark(&BackBuffer, circle, 0);
       EXPECT_EQ(Get(BackBuffer, cx - r, cy), c.colour) << r;
-      if (r == 64) EXPECT_EQ(Get(BackBuffer, cx, cy - r), c.colour);
+      if (r == 64) { EXPECT_EQ(Get(BackBuffer, cx, cy - r), c.colour); }
       EXPECT_EQ(Get(BackBuffer, cx, cy), background) << r;                   // inside
       EXPECT_EQ(Get(BackBuffer, cx - r + 8, cy - r + 8), background) << r;   // the square's corner
       EXPECT_EQ(Get(BackBuffer, cx - r - 1, cy), background) << r;

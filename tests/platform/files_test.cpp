@@ -122,10 +122,10 @@ TEST(AtomicWriter, ASaveThroughASymbolicLinkWritesItsFinalTargetAndKeepsTheLink)
     SCOPED_TRACE(c.what);
     TempFolder dir;
     ASSERT_TRUE(dir.MakeDir("story") && dir.MakeDir("synced") && dir.MakeDir("synced/Deep"));
-    if (c.targetExists) ASSERT_TRUE(dir.MakeFile(c.target, "old save"));
+    if (c.targetExists) { ASSERT_TRUE(dir.MakeFile(c.target, "old save")); }
     std::string pointsTo = c.link[0] == '@' ? dir.path() + c.link.substr(1) : c.link;
     ASSERT_EQ(::symlink(pointsTo.c_str(), (dir / "story/Story01.dat").c_str()), 0);
-    if (!c.hop.empty()) ASSERT_EQ(::symlink(c.hop.c_str(), (dir / "synced/Hop.dat").c_str()), 0);
+    if (!c.hop.empty()) { ASSERT_EQ(::symlink(c.hop.c_str(), (dir / "synced/Hop.dat").c_str()), 0); }
 
     ASSERT_TRUE(plat::WriteFileAtomic(dir.path() + "\\story\\STORY01.DAT", "new save", 8));
     EXPECT_EQ(ReadText(dir / c.target), "new save");

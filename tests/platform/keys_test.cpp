@@ -98,8 +98,9 @@ class KeyTable : public ::testing::Test {
     plat::PushKeyEvent(usbUsage, true, numLock);
     ASSERT_TRUE(pump_.PumpUntil([&] { return plat::IsKeyDown(vk); })) << "code 0x" << std::hex << vk;
     for (int other = 1; other < 256; ++other)
-      if (other != vk && other != VK_SHIFT && other != VK_CONTROL && other != VK_MENU)
+      if (other != vk && other != VK_SHIFT && other != VK_CONTROL && other != VK_MENU) {
         EXPECT_FALSE(plat::IsKeyDown(other)) << "also 0x" << std::hex << other;
+      }
     plat::PushKeyEvent(usbUsage, false, numLock);
     ASSERT_TRUE(pump_.PumpUntil([&] { return !plat::IsKeyDown(vk); }));
   }

@@ -354,7 +354,9 @@ TEST_F(BlockCharaTest, AHeroWalkingIntoTheWallIsCrushedByTheContactTest) {
   int r = 0, k = 0;
   for (; k < 40 && r == 0; ++k) {
     r = SubStep(h, &death, [&] { MovePlatform(p, -2, 0); }, -1);
-    if (r == 0) EXPECT_EQ(h.m_dX, 512.0) << k;  // held by the wall
+    if (r == 0) {
+      EXPECT_EQ(h.m_dX, 512.0) << k;  // held by the wall
+    }
   }
   ASSERT_EQ(r, 2);
   EXPECT_STREQ(death, "Dead 6");
@@ -652,13 +654,14 @@ TEST_F(BlockCharaTest, ContactsInASubStepComeOutAsAWalkOfTheWholeList) {
     // behind a plain chara and a far platform (id 13) is found; the hero
     // stands on 640 - 24.
     const std::string what = a.what;
-    if (what == "two level platforms between plain charas")
-      EXPECT_NE(whole.find("at (604, 616) lrud 0000 riding 1 on 12 "), std::string::npos) << whole;
-    if (what == "a platform appended after an equal one")
-      EXPECT_NE(whole.find("at (604, 616) lrud 0000 riding 1 on 11 "), std::string::npos) << whole;
-    if (what == "only an appended platform under the feet")
-      EXPECT_NE(whole.find("riding 1 on 13 "), std::string::npos) << whole;
-    if (what == "each corner in another platform") EXPECT_NE(whole.find("enclosed 1 hit 2"), std::string::npos) << whole;
+    const char* expected = nullptr;
+    if (what == "two level platforms between plain charas") expected = "at (604, 616) lrud 0000 riding 1 on 12 ";
+    if (what == "a platform appended after an equal one") expected = "at (604, 616) lrud 0000 riding 1 on 11 ";
+    if (what == "only an appended platform under the feet") expected = "riding 1 on 13 ";
+    if (what == "each corner in another platform") expected = "enclosed 1 hit 2";
+    if (expected) {
+      EXPECT_NE(whole.find(expected), std::string::npos) << whole;
+    }
   }
 }
 

@@ -243,10 +243,11 @@ TEST_F(PlayRange, ABackgroundHiddenAtTheStartCanBeShownAndHiddenAgain) {
   ASSERT_EQ(plain.size(), shown.size());
   ASSERT_GT(plain.size(), 110u);
   for (size_t f = 1; f < plain.size(); ++f) {
-    if (f < 40 || f > 81)
+    if (f < 40 || f > 81) {
       EXPECT_EQ(shown[f], plain[f]) << "frame " << f;
-    else if (f >= 41 && f < 80)
+    } else if (f >= 41 && f < 80) {
       EXPECT_NE(shown[f], plain[f]) << "frame " << f;
+    }
   }
 }
 

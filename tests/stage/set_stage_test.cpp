@@ -128,7 +128,7 @@ TEST(SetStage, CopiesOutsideTheMapAreDroppedWithoutAnId) {
     double x = -1;
     for (const cChara& ch : list) {
       EXPECT_EQ(ch.m_nId, id++);
-      if (x >= 0) EXPECT_EQ(ch.m_dX, x + 200);
+      if (x >= 0) { EXPECT_EQ(ch.m_dX, x + 200); }
       x = ch.m_dX;
       EXPECT_LT(ch.m_dRight, 1280);
     }
