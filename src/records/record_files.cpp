@@ -3,7 +3,8 @@
 // kind is added with one line here, above the end marker: a top-level record
 // with DumpRecordFile<cClass>, a bare list with DumpRecordListFile<cElement>,
 // a database file with DumpDatabaseFile<cElement> (the database loader's own
-// checks included), a file of templates with DumpTemplateFile<cClass>.
+// checks included), a file whose checks read the project's databases with
+// DumpProjectFile<cClass>.
 #include "records/boot_data.h"
 #include "records/window_data.h"
 #include "records/database.h"
@@ -36,12 +37,17 @@ std::string FolderOf(std::string_view path, int levels) {
   return std::string(path.substr(0, end + 1));
 }
 
-// Templates check their database indices and palette links while they load.
-// A file inside a project's data folder (`levels` folders below it) is read
-// the way the player reads it: with that project's databases and, for a
-// stage, its common palette loaded first, as far as they can be read.
+// Templates check their database indices and palette links while they load,
+// and System.dat its music slots against the Bgm database. A file inside a
+// project's data folder (`levels` folders below it) is read the way the
+// player reads it: with that project's databases and, for a stage, its
+// common palette loaded first, as far as they can be read.
 template <class T>
-bool DumpTemplateFile(std::string_view path, std::string* json, int levels, bool withPalette) {
+bool DumpProjectFile(std::string_view path, std::string* json, int levels, bool withPalette) {
+  // The project's lists stand in for this process's own only while the file
+  // is read.
+  const cDatabase savedDatabase = g_Database;
+  const cPaletteData savedPalette = g_CommonPalette;
   const std::string data = FolderOf(path, levels);
   if (!data.empty()) {
     auto load = [&](auto& list, int i) {
@@ -59,11 +65,17 @@ bool DumpTemplateFile(std::string_view path, std::string* json, int levels, bool
     load(g_Database.m_vecBgm, 9);
     if (withPalette) (void)g_CommonPalette.LoadFromFile((data + "CommonPalette.cplt4").c_str());
   }
-  return DumpRecordFile<T>(path, json);
+  const bool dumped = DumpRecordFile<T>(path, json);
+  g_Database = savedDatabase;
+  g_CommonPalette = savedPalette;
+  return dumped;
 }
-bool DumpStageFile(std::string_view path, std::string* json) { return DumpTemplateFile<cStageData>(path, json, 2, true); }
+bool DumpStageFile(std::string_view path, std::string* json) { return DumpProjectFile<cStageData>(path, json, 2, true); }
 bool DumpPaletteFile(std::string_view path, std::string* json) {
-  return DumpTemplateFile<cPaletteData>(path, json, 1, false);
+  return DumpProjectFile<cPaletteData>(path, json, 1, false);
+}
+bool DumpSystemFile(std::string_view path, std::string* json) {
+  return DumpProjectFile<cSystemData>(path, json, 1, false);
 }
 
 const RecordFileType kRecordFileTypes[] = {
@@ -77,7 +89,7 @@ const RecordFileType kRecordFileTypes[] = {
     {"Picture.dat", &DumpDatabaseFile<cPictureData>},
     {"Sound.dat", &DumpDatabaseFile<cSoundData>},
     {"Bgm.dat", &DumpDatabaseFile<cBgmData>},
-    {"System.dat", &DumpRecordFile<cSystemData>},
+    {"System.dat", &DumpSystemFile},
     {"WorldMap.dat", &DumpRecordFile<cWorldMapData>},
     {"Option.dat", &DumpRecordFile<cOptionData>},
     {"Boot.dat", &DumpRecordFile<cBootData>},

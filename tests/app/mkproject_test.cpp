@@ -162,6 +162,13 @@ TEST_F(MkProject, SoundsAndTitleMusicAreNamedByTheProjectAndLoad) {
     EXPECT_GT(image.size(), static_cast<size_t>(kMidiImageFirstEvent + 16));
   }
   EXPECT_TRUE(log.Lines().empty());
+  // The dump tool reads System.dat after the project's databases, as the
+  // player does, so it prints the music slots the file holds, named as the
+  // project names its files.
+  auto systemDump = RunProgram(DumpPath(), {"default\\System.dat"}, project_);
+  ASSERT_EQ(systemDump.exitCode, 0) << systemDump.err;
+  EXPECT_NE(systemDump.out.find(R"("m_vecBgm":[1,2,3,4],"m_vecBgmLoop":[1,1,1,1])"), std::string::npos)
+      << systemDump.out;
 }
 
 TEST_F(MkProject, EachOptionRowIsNamedForTheValueItEdits) {
