@@ -272,6 +272,14 @@ bool DDLoadSurfaces(DDSURFACEDATA* surfaces, const int* indices, int count) {
     DDSURFACEDATA* sd = &surfaces[i];
     const DDSURFACEDEF& def = g_lpSurfaceDefArray[i];
     DDReleaseSurface(sd);
+    // No name is a file that is not there: an optional entry (a stage
+    // without this background) stays without a surface, and nothing is
+    // created or logged for it.
+    if (def.szFileName[0] == '\0') {
+      if (def.bOptional) continue;
+      ErrorBoxf("%s の読み込みに失敗！", def.szFileName);
+      return false;
+    }
     if (DDIsEmptySurfaceName(def.szFileName)) {
       if (!DDCreateSurface(sd, def.nWidth, def.nHeight, def.bTransmit, def.dwDDMemType, def.dwDTMemType,
                            def.lpBaseSD, 0) &&

@@ -350,6 +350,33 @@ TEST_F(DemoGame, TheFirstStagePlaysItsTuneAndTheHerosShotSound) {
   EXPECT_EQ(report.find("Bitmap  :"), std::string::npos) << report;
 }
 
+// In every DirectDraw mode the world map and a stage start create only the
+// surfaces they have pictures or sizes for: a background slot without a
+// picture is no surface, and no memory error is reported for it.
+TEST_F(DemoGame, DirectDrawModesReportNoSurfaceErrorsOnTheMapAndAtAStage) {
+  const struct {
+    const char* name;
+    const char* ini;
+    const char* depth;  // the report's line for the mode chosen
+  } modes[] = {
+      {"dd8", kDirectDraw8, "Bpp : 8\n"},
+      {"dd16", "Direct3D=0\r\nWindowMode=0\r\nBpp=16\r\nShowFps=0\r\nExit\r\n", "Bpp : 16\n"},
+      {"dd32", "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nShowFps=0\r\nExit\r\n", "Bpp : 32\n"},
+  };
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    const std::string run = PlayWithSound(mode.name, kToStage1, kStage1Frames, [&](const std::string& copy) {
+      EXPECT_TRUE(t4test::WriteFile(copy + "/System.ini", mode.ini));
+    });
+    // The stage was reached and played.
+    const std::vector<t4test::PlayLine> lines = t4test::ReadPlayLines(run + "/state.jsonl");
+    EXPECT_TRUE(Has(lines, 2));
+    const std::string report = t4test::ReadFile(run + "/Report_Game.txt");
+    EXPECT_NE(report.find(mode.depth), std::string::npos) << report;
+    EXPECT_EQ(report.find("CreateSurface"), std::string::npos) << report;
+  }
+}
+
 TEST_F(DemoGame, ItsWorldMapJoinsThreeStagesThatAreAlsoTheChallengeList) {
   cSystemData system;
   ASSERT_TRUE(system.LoadFromFile((Project() + "/default/System.dat").c_str()));
