@@ -23,7 +23,8 @@ class PlayerInputTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(WriteProject(dir.path())); }
 
   // A floor stage whose hero, of player number `player`, walks right while
-  // the right key is held; played headless with the key held from frame 40.
+  // the right key is held; played headless with the key held from frame 40,
+  // for `frames` frames or, with 0, until the game closes itself.
   void Play(int player, int frames) {
     cStageData stage = MakeTestStage(20, 15, "Stage1");
     for (int x = 0; x < 20; ++x) PlaceBlock(stage, x, 14);
@@ -32,9 +33,10 @@ class PlayerInputTest : public ::testing::Test {
     t4test::AddStraightMove(t4test::AddFlow(hero, 0, {t4test::KeyHeld({t4test::kKeyRight})}), kMoveDirRight, 20, 1);
     ASSERT_TRUE(WriteStage(dir / "data/stg4/Stage1.stg4_778", stage));
     ASSERT_TRUE(t4test::WriteFile(dir / "input.txt", "40-100 RIGHT\n"));
-    result = t4test::RunPlayer({"--headless", "--frames", std::to_string(frames), "--state-log", "state.jsonl",
-                                "--input", "input.txt", "--test-play", "data\\stg4\\Stage1.stg4"},
-                               dir.path());
+    std::vector<std::string> args{"--headless", "--state-log", "state.jsonl", "--input", "input.txt", "--test-play"};
+    if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
+    args.push_back("data\\stg4\\Stage1.stg4");
+    result = t4test::RunPlayer(args, dir.path());
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     for (const std::string& line : t4test::ReadLines(dir / "state.jsonl")) {
@@ -63,13 +65,14 @@ TEST_F(PlayerInputTest, PlayerOneWalksOnTheFirstRecord) {
 }
 
 TEST_F(PlayerInputTest, AnotherPlayersHeroIsReportedAndTheGameCloses) {
-  Play(1, 600);
+  // No frame limit: only the close that the bad index posts ends the run,
+  // whenever the window's loop takes it, and the player then exits in order.
+  Play(1, 0);
   // The bad index: 1 of a vector of one input record.
   const std::string line = "err V[1] ( 1 , " + std::to_string(sizeof(cInput)) + " )";
   EXPECT_NE(report.find(line), std::string::npos) << report;
-  // The close comes at the next turn of the window's loop: long before the
-  // frames run out, and the hero never walks on player 1's keys meanwhile.
-  EXPECT_LT(heroX.size(), 600u);
+  // The hero never walks on player 1's keys before the close.
+  ASSERT_FALSE(heroX.empty());
   for (double x : heroX) EXPECT_EQ(x, heroX[0]);
 }
 
