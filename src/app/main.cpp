@@ -2,9 +2,10 @@
 #include "platform/signals.h"
 
 int main(int argc, char** argv) {
-  // First of all: a SIGTERM at any moment of the start (the command line,
-  // the boxes, the project folder) is kept until the window exists and then
-  // closes it in order, instead of killing the player outright.
+  // First of all: a SIGTERM from here on in the start (the command line, the
+  // boxes, the project folder) is kept until the window exists and then
+  // closes it in order, instead of killing the player outright. Before main
+  // the loader is still at work and the system's default still holds.
   plat::InstallCloseOnTerm();
   struct TermGuard {
     ~TermGuard() { plat::UninstallCloseOnTerm(); }
