@@ -20,6 +20,9 @@ class cAnimePattern {
   int SetPattern(int pattern, int force);
   int ChangePattern(int pattern, int force);
   int Step();
+  // Counts ticks as spent on the current step without stepping: a step
+  // whose duration they pass ends at the next Step, whatever lies beyond.
+  void AdvanceTick(int ticks) { nTick += ticks; }
   int GetValue() const;
   void Clear();
 

@@ -298,7 +298,10 @@ void cCharaBase::ApplyFlowAnimations() {
       a.nHoldFrames = e.sHoldFrames;
       a.nFlowId = s.m_nId;
       a.bPaused = 0;
-      for (int k = 0; k < e.sSkip; ++k) a.Pattern.Step();
+      // The left-out beginning shortens the first frame only: the frames
+      // after it play in full, so an animation that starts with its flow
+      // still shows.
+      if (e.sSkip != 0) a.Pattern.AdvanceTick(e.sSkip);
       m_lstAnime.push_front(std::move(a));
     }
   }

@@ -90,3 +90,25 @@ TEST(AnimePattern, EmptySequencerAndNullSource) {
   EXPECT_EQ(a.PatternCount(), 0);
   EXPECT_EQ(a.Step(), 0);
 }
+
+TEST(AnimePattern, TicksSpentAheadShortenOnlyTheCurrentStep) {
+  const int p[] = {5, 3, 0, 6, 2, 0, 7, 4, 0, -4, 0, 0};
+  const int* source[] = {p, nullptr};
+  const struct {
+    int ticks;
+    std::vector<int> expected;
+  } cases[] = {
+      {1, {5, 6, 6, 7, 7, 7, 7, -4}},
+      // Past the whole pattern's length: the step still ends at the next
+      // Step and the later ones keep their durations.
+      {10, {6, 6, 7, 7, 7, 7, -4}},
+  };
+  for (const auto& c : cases) {
+    cAnimePattern a;
+    a.Create(source);
+    a.SetPattern(0, 1);
+    a.AdvanceTick(c.ticks);
+    EXPECT_EQ(a.GetStep(), 0) << c.ticks;
+    EXPECT_EQ(StepTimes(a, static_cast<int>(c.expected.size())), c.expected) << c.ticks;
+  }
+}

@@ -204,6 +204,32 @@ TEST_F(CharaFlowsTest, ACommandAnimationEndsWhenItsCommandStarts) {
   EXPECT_EQ(run.Pattern.GetStep(), 2);
   run.Pattern.Step();
   EXPECT_EQ(run.Pattern.GetStep(), 3);
+
+  // The early one: its skip is spent as ticks of the first frame, which
+  // ends at the next step; the frames after it play in full.
+  s.m_nSubStep = 49;
+  cFlowState& withFlow = chara_.m_vecFlowState[1];
+  withFlow.m_bRunning = 1;
+  withFlow.m_nSubStep = 0;
+  chara_.m_lstAnime.clear();
+  chara_.ApplyFlowAnimations();
+  ASSERT_EQ(chara_.m_lstAnime.size(), 1u);
+  RUNNINGANIME& cut = chara_.m_lstAnime.front();
+  EXPECT_EQ(cut.nFramesLeft, 0);
+  EXPECT_EQ(cut.Pattern.GetStep(), 0);
+  EXPECT_EQ(cut.Pattern.GetTick(), 72);
+  cut.Pattern.Step();
+  EXPECT_EQ(cut.Pattern.GetStep(), 1);
+  EXPECT_EQ(cut.Pattern.GetTick(), 0);
+  for (int i = 0; i < 41; ++i) cut.Pattern.Step();
+  EXPECT_EQ(cut.Pattern.GetStep(), 1);  // 7 tenths: 42 frames
+  cut.Pattern.Step();
+  EXPECT_EQ(cut.Pattern.GetStep(), 2);  // the pose
+  // Held through its command: 3 tenths + 24 - 1 frames.
+  for (int i = 0; i < 40; ++i) cut.Pattern.Step();
+  EXPECT_EQ(cut.Pattern.GetStep(), 2);
+  cut.Pattern.Step();
+  EXPECT_EQ(cut.Pattern.GetStep(), 3);
 }
 
 TEST_F(CharaFlowsTest, RemovingFlowsAndGroups) {
