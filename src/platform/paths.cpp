@@ -4,9 +4,8 @@
 // 0x5C of a double-byte character is never taken for a separator), split at
 // '\' and '/', and each component is looked up in its folder's listing: first
 // as converted to UTF-8, then as its raw bytes (files copied over without
-// conversion), then without regard to ASCII case and to which of the two
-// Unicode spellings of some CP932 characters (JIS or Windows) it uses. A component that matches
-// nothing keeps its UTF-8 spelling, so new files get sensible names.
+// conversion), then as Windows compares names (NameOpens). A component that
+// matches nothing keeps its UTF-8 spelling, so new files get sensible names.
 //
 // Listings are cached per folder (keyed by the folder's absolute path). The
 // program's own changes drop the affected listings; a miss re-reads a folder
@@ -59,57 +58,128 @@ std::vector<std::string_view> SplitStored(std::string_view s) {
 }
 
 // CP932 characters that converters write with two Unicode spellings: the
-// JIS one (left) and the Windows one (right). A name matches in either.
-struct TwoSpellings {
-  std::string_view jis, windows;
+// JIS one and the Windows one. Names are keyed by the Windows spelling.
+struct SameCharacter {
+  char32_t other, key;
 };
-constexpr TwoSpellings kTwoSpellings[] = {
-    {"\xE3\x80\x9C", "\xEF\xBD\x9E"},  // WAVE DASH U+301C, FULLWIDTH TILDE U+FF5E
-    {"\xE2\x80\x94", "\xE2\x80\x95"},  // EM DASH U+2014, HORIZONTAL BAR U+2015
-    {"\xE2\x88\x92", "\xEF\xBC\x8D"},  // MINUS SIGN U+2212, FULLWIDTH HYPHEN-MINUS U+FF0D
-    {"\xE2\x80\x96", "\xE2\x88\xA5"},  // DOUBLE VERTICAL LINE U+2016, PARALLEL TO U+2225
-    {"\xC2\xA2", "\xEF\xBF\xA0"},       // CENT SIGN U+00A2, FULLWIDTH U+FFE0
-    {"\xC2\xA3", "\xEF\xBF\xA1"},       // POUND SIGN U+00A3, FULLWIDTH U+FFE1
-    {"\xC2\xAC", "\xEF\xBF\xA2"},       // NOT SIGN U+00AC, FULLWIDTH U+FFE2
+constexpr SameCharacter kSameCharacters[] = {
+    {U'\u301C', U'\uFF5E'},  // WAVE DASH, FULLWIDTH TILDE
+    {U'\u2014', U'\u2015'},  // EM DASH, HORIZONTAL BAR
+    {U'\u2212', U'\uFF0D'},  // MINUS SIGN, FULLWIDTH HYPHEN-MINUS
+    {U'\u2016', U'\u2225'},  // DOUBLE VERTICAL LINE, PARALLEL TO
+    {U'\u00A2', U'\uFFE0'},  // CENT SIGN, FULLWIDTH CENT SIGN
+    {U'\u00A3', U'\uFFE1'},  // POUND SIGN, FULLWIDTH POUND SIGN
+    {U'\u00AC', U'\uFFE2'},  // NOT SIGN, FULLWIDTH NOT SIGN
+    // A plain Shift-JIS converter writes the byte 0x7E as an overline;
+    // CP932 and the game mean a tilde.
+    {U'\u203E', U'~'},
 };
 
-// The key names are compared by: ASCII letters folded, and the JIS spelling
-// of each character above taken as its Windows one. Only ASCII letters fold:
-// in UTF-8 every byte of a multi-byte character is 0x80 or above, so
-// nothing else can be touched by mistake.
+// The letters whose case Windows folds when it compares file names, as far
+// as CP932 can write them: upper-case first..last fold onto the lower case
+// `delta` above. Only case folds: a full-width letter stays apart from its
+// ASCII one, as it does on Windows.
+struct CaseRange {
+  char32_t first, last, delta;
+};
+constexpr CaseRange kCaseRanges[] = {
+    {U'A', U'Z', 0x20},
+    {U'\u0391', U'\u03A1', 0x20},  // Greek capital alpha to rho
+    {U'\u03A3', U'\u03A9', 0x20},  // sigma to omega
+    {U'\u0401', U'\u0401', 0x50},  // Cyrillic capital io
+    {U'\u0410', U'\u042F', 0x20},  // Cyrillic capital a to ya
+    {U'\u2160', U'\u2169', 0x10},  // Roman numerals one to ten
+    {U'\uFF21', U'\uFF3A', 0x20},  // full-width Latin capitals
+};
+
+char32_t FoldCharacter(char32_t c) {
+  for (const SameCharacter& s : kSameCharacters)
+    if (c == s.other) return s.key;
+  for (const CaseRange& r : kCaseRanges)
+    if (c >= r.first && c <= r.last) return c + r.delta;
+  return c;
+}
+
+// Length of the well-formed UTF-8 character at s[i], 0 when none starts there.
+size_t Utf8Length(std::string_view s, size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  size_t len = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  if (len == 0 || i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return len;
+}
+
+char32_t DecodeUtf8(std::string_view s, size_t i, size_t len) {
+  if (len == 1) return static_cast<unsigned char>(s[i]);
+  char32_t c = static_cast<unsigned char>(s[i]) & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) c = c << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return c;
+}
+
+// Every character a name folds onto lies below U+10000.
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The key two names share when Windows takes them for the same file.
+// Bytes that are not UTF-8 are kept as they are.
 std::string FoldName(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size() + 8);
   for (size_t i = 0; i < utf8.size();) {
-    const char c = utf8[i];
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      bool swapped = false;
-      for (const TwoSpellings& t : kTwoSpellings) {
-        if (utf8.substr(i, t.jis.size()) == t.jis) {
-          out += t.windows;
-          i += t.jis.size();
-          swapped = true;
-          break;
-        }
-      }
-      if (swapped) continue;
+    const size_t len = Utf8Length(utf8, i);
+    if (len == 0) {
+      out += utf8[i++];
+      continue;
     }
-    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    ++i;
+    const char32_t c = DecodeUtf8(utf8, i, len);
+    const char32_t folded = FoldCharacter(c);
+    if (folded == c)
+      out.append(utf8.substr(i, len));
+    else
+      AppendUtf8(out, folded);
+    i += len;
   }
   return out;
 }
 
+// Windows drops the dots and blanks that end a name it is asked for. A
+// name of nothing else ("." and ".." above all) is left to the caller.
+std::string_view DropTrailingDotsAndBlanks(std::string_view name) {
+  const size_t last = name.find_last_not_of(". ");
+  return last == std::string_view::npos ? name : name.substr(0, last + 1);
+}
+
+// A name, in the forms a name on disk is compared with.
+struct Requested {
+  std::string raw;   // its CP932 bytes (a file copied without conversion)
+  std::string utf8;  // as converted for this system
+  std::string key;   // FoldName of utf8
+  explicit Requested(std::string_view stored) : raw(stored), utf8(Cp932ToUtf8(raw)), key(FoldName(utf8)) {}
+};
+
+// A name the game asks for: what Windows looks for when asked for it.
+Requested Asked(std::string_view stored) { return Requested(DropTrailingDotsAndBlanks(stored)); }
+
 bool IsValidUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
-  }
+  for (size_t i = 0, len = 0; i < s.size(); i += len)
+    if ((len = Utf8Length(s, i)) == 0) return false;
   return true;
+}
+
+// A name on disk is read as UTF-8, or as CP932 bytes when it is not UTF-8.
+std::string DiskKey(const std::string& onDisk) {
+  return FoldName(IsValidUtf8(onDisk) ? onDisk : Cp932ToUtf8(onDisk));
 }
 
 // A name on disk in the program's form: CP932 when it converts both ways
@@ -192,6 +262,14 @@ struct DiskEntry {
   unsigned char type;
 };
 
+void AddEntry(Listing& l, std::string name) {
+  // Several spellings of one name: take the smallest, so the choice does
+  // not depend on the order the file system lists them in.
+  auto [it, added] = l.folded.emplace(DiskKey(name), name);
+  if (!added && name < it->second) it->second = name;
+  l.names.insert(std::move(name));
+}
+
 bool ReadListing(const std::string& dir, Listing& out, std::vector<DiskEntry>* entries) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
@@ -207,23 +285,20 @@ bool ReadListing(const std::string& dir, Listing& out, std::vector<DiskEntry>* e
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    std::string key = FoldName(IsValidUtf8(name) ? name : Cp932ToUtf8(name));
-    // Several spellings of one name: take the smallest, so the choice does
-    // not depend on the order the file system lists them in.
-    auto [it, added] = l.folded.emplace(key, name);
-    if (!added && name < it->second) it->second = name;
     if (entries) entries->push_back({name, e->d_type});
-    l.names.insert(std::move(name));
+    AddEntry(l, std::move(name));
   }
   ::closedir(d);
   out = std::move(l);
   return true;
 }
 
-std::optional<std::string> Match(const Listing& l, const std::string& raw, const std::string& utf8) {
-  if (l.names.count(utf8)) return utf8;
-  if (l.names.count(raw)) return raw;
-  if (auto it = l.folded.find(FoldName(utf8)); it != l.folded.end()) return it->second;
+// The entry of a folder that a name the game asks for opens: one spelled
+// exactly as asked first, then one that Windows takes for the same name.
+std::optional<std::string> Match(const Listing& l, const Requested& r) {
+  if (l.names.count(r.utf8)) return r.utf8;
+  if (l.names.count(r.raw)) return r.raw;
+  if (auto it = l.folded.find(r.key); it != l.folded.end()) return it->second;
   return std::nullopt;
 }
 
@@ -234,17 +309,17 @@ void Remember(const std::string& dir, Listing&& l) {
 
 // The name on disk of one component inside the folder dir (absolute), or
 // nothing when the folder cannot be read or holds no such entry.
-std::optional<std::string> FindInFolder(const std::string& dir, const std::string& raw, const std::string& utf8) {
+std::optional<std::string> FindInFolder(const std::string& dir, const Requested& r) {
   std::lock_guard<std::mutex> guard(g_cacheLock);
   auto it = g_cache.find(dir);
   if (it == g_cache.end()) {
     Listing l;
     if (!ReadListing(dir, l, nullptr)) return std::nullopt;
-    auto found = Match(l, raw, utf8);
+    auto found = Match(l, r);
     Remember(dir, std::move(l));
     return found;
   }
-  if (auto found = Match(it->second, raw, utf8)) return found;
+  if (auto found = Match(it->second, r)) return found;
   // A miss: the entry may have been made since the folder was read.
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0) {
@@ -256,7 +331,7 @@ std::optional<std::string> FindInFolder(const std::string& dir, const std::strin
     g_cache.erase(it);
     return std::nullopt;
   }
-  return Match(it->second, raw, utf8);
+  return Match(it->second, r);
 }
 
 }  // namespace
@@ -292,12 +367,19 @@ std::string ResolvePath(std::string_view stored) {
       }
       continue;
     }
-    std::string raw(part);
-    std::string utf8 = Cp932ToUtf8(raw);
+    const Requested asked = Asked(part);
     std::optional<std::string> found;
-    if (canLook && unresolved == 0) found = FindInFolder(JoinAbsolute(keyParts), raw, utf8);
+    if (canLook && unresolved == 0) {
+      const std::string dir = JoinAbsolute(keyParts);
+      found = FindInFolder(dir, asked);
+      // A folder on this system may end in a dot or a blank (one above the
+      // project, named in an absolute path); no Windows project names one,
+      // so it is found by its whole name only when nothing else matches.
+      if (!found && asked.raw.size() != part.size()) found = FindInFolder(dir, Requested(part));
+    }
     if (!found) ++unresolved;
-    std::string name = found ? *found : utf8;
+    // A new file takes the name Windows would give it.
+    std::string name = found ? *found : asked.utf8;
     keyParts.push_back(name);
     osParts.push_back(std::move(name));
   }
@@ -310,6 +392,12 @@ std::string ResolvePath(std::string_view stored) {
     out += p;
   }
   return out.empty() ? "." : out;
+}
+
+bool NameOpens(std::string_view requested, std::string_view onDisk) {
+  Listing one;
+  AddEntry(one, std::string(onDisk));
+  return Match(one, Asked(requested)).has_value();
 }
 
 void NotePathChanged(std::string_view osPath) {

@@ -6,10 +6,20 @@
 #include <vector>
 
 namespace plat {
+// Whether asking for the name `requested` (one path component, CP932) opens
+// the entry `onDisk` (a name as this system's folder holds it), as Windows
+// decides, where the projects come from: the dots and blanks ending the
+// requested name are dropped; then the names are equal as spelt, or equal
+// but for the case of the letters CP932 holds (ASCII, full-width Latin,
+// Greek, Cyrillic, Roman numerals; a full-width letter is never its ASCII
+// one), for the JIS or Windows Unicode spelling of 〜 — − ‖ ¢ £ ¬, and for
+// an overline where a plain Shift-JIS converter wrote the tilde.
+bool NameOpens(std::string_view requested, std::string_view onDisk);
+
 // The operating-system path (UTF-8) for a stored path. Relative paths stay
-// relative to the current directory. Each component is matched without
-// regard to case against the directory listing; a component that matches
-// nothing keeps its converted spelling, so new files can be created.
+// relative to the current directory. Each component finds the entry of its
+// folder that it opens (NameOpens); a component that matches nothing keeps
+// its converted spelling, so new files can be created.
 std::string ResolvePath(std::string_view stored);
 bool FileExists(std::string_view stored);       // a regular file
 bool DirectoryExists(std::string_view stored);

@@ -223,20 +223,20 @@ int FindLastNumberedFile(std::string& dst, std::string_view name, const char* ex
   if (base.size() + 4 >= kMaxPath) return 0;
   size_t start = FileNameStart(base);
   std::string folder = start == 0 ? std::string(".") : base.substr(0, start);
-  std::string stem = FoldAsciiCp932(std::string_view(base).substr(start));
-  // One listing of the folder instead of a thousand look-ups. Names match
-  // the way the resolver matches them (ASCII letters without regard to
-  // case), and the winner is confirmed through it.
+  // One listing of the folder gives the numbers worth trying, highest
+  // first; whether a number's file is the one the name asks for is the
+  // resolver's decision alone, so the lookup matches names exactly as
+  // opening them does.
   std::vector<int> numbers;
   for (const std::string& entry : plat::ListDirectory(folder, false, true)) {
-    if (entry.size() != stem.size() + 4 || entry[stem.size()] != '_') continue;
-    if (FoldAsciiCp932(std::string_view(entry).substr(0, stem.size())) != stem) continue;
+    if (entry.size() < 4 || entry[entry.size() - 4] != '_') continue;
     int n = 0;
-    for (size_t i = stem.size() + 1; i < entry.size() && n >= 0; ++i)
+    for (size_t i = entry.size() - 3; i < entry.size() && n >= 0; ++i)
       n = std::isdigit(static_cast<unsigned char>(entry[i])) ? n * 10 + (entry[i] - '0') : -1;
     if (n >= 0) numbers.push_back(n);
   }
   std::sort(numbers.begin(), numbers.end(), std::greater<int>());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   for (int n : numbers) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "_%03d", n);

@@ -158,6 +158,25 @@ TEST(Player, AStageFileBesideTheStartFolderIsPlayedWithAProject) {
   EXPECT_EQ(ReadFile(dir / "game/Report_Game.txt").find("mine/Stage1.stg4"), std::string::npos);
 }
 
+// A stage whose file name holds 〜 — − ‖ ¢ £ ¬ in their JIS Unicode
+// spelling, named on the command line as it is spelt on disk and without
+// its number, is played.
+TEST(Player, AStageFileInTheJisSpellingIsPlayedFromTheCommandLine) {
+  TempFolder dir;
+  ASSERT_TRUE(WriteProject(dir.path()));
+  const std::string name = t4test::U8(u8"data/stg4/a\u301C\u2014\u2212\u2016\u00A2\u00A3\u00AC1.stg4");
+  // Written under a plain name, as the writer would convert this one.
+  ASSERT_TRUE(WriteTestStage(dir / "data/stg4/written.stg4_000"));
+  std::filesystem::rename(dir / "data/stg4/written.stg4_000", dir / (name + "_778"));
+  auto r = RunPlayer({"--headless", "--frames", "120", "--state-log", "s.jsonl", name}, dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> log = ReadLines(dir / "s.jsonl");
+  ASSERT_FALSE(log.empty()) << "no stage was played";
+  EXPECT_NE(log.back().find("\"state\":2,"), std::string::npos) << log.back();
+  EXPECT_NE(log.back().find("\"hero\":{"), std::string::npos) << log.back();
+  EXPECT_EQ(ReadFile(dir / "Report_Game.txt").find(t4test::U8(u8"」の読み込みに失敗")), std::string::npos);
+}
+
 TEST(Player, BadCommandLinesAreRefusedWithAMessage) {
   struct Case {
     std::vector<std::string> args;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "world_map_project.h"
+#include "writers/flow_writer.h"
 
 using frontend_test::AddNode;
 using frontend_test::OpenMap;
@@ -43,6 +45,24 @@ long Field(const std::string& line, const char* name) {
   std::smatch m;
   const std::regex re(std::string("\"") + name + "\":(-?[0-9]+)");
   return std::regex_search(line, m, re) ? std::stol(m[1]) : -1;
+}
+
+// A stage that clears itself after 1.2 s with its results and banners
+// skipped, its hero standing in column heroCol, written under the name
+// `file` (UTF-8, relative to dir) exactly as given.
+bool WriteClearingStage(const TempFolder& dir, const std::string& file, int heroCol) {
+  cStageData stage = MakeFloorStage(heroCol, "Stage");
+  SkipBannersAndResults(stage);
+  cFlow& clear = t4test::AddFlow(PlaceChara(stage, 18, 13), 0);
+  t4test::AddWaitTenths(clear, 12);
+  t4test::AddStageClear(clear, 0);
+  // Written under a plain name first: the writer takes the name as the
+  // game would spell it, and this one must keep its own bytes.
+  const std::string written = dir / "data/stg4/written.stg4_000";
+  if (!WriteStage(written, stage)) return false;
+  std::error_code ec;
+  std::filesystem::rename(written, dir / file, ec);
+  return !ec;
 }
 
 class WorldMapPlay : public ::testing::Test {
@@ -155,6 +175,53 @@ TEST_F(WorldMapPlay, ASavedPositionOffTheMapContinuesFromTheStart) {
   ASSERT_TRUE(ReadProgress(dir / "user_data/story/Story03.dat", saved));
   EXPECT_EQ(saved.m_nMapX, 4);
   EXPECT_EQ(saved.m_nMapY, 9);
+}
+
+// Unpacking tools write the CP932 characters 〜 — − ‖ ¢ £ ¬ in file names
+// in their JIS Unicode spelling or in the Windows one, while the map names
+// its stage in CP932. A series started from the map plays each of its
+// stages, the second from the highest-numbered file of its name in either
+// spelling, and then goes back to the map.
+TEST_F(WorldMapPlay, AStageSeriesWhoseFilesUseTheJisSpellingPlaysFromTheMap) {
+  // In CP932 ("—" is 81 5C, whose trail byte is a backslash).
+  const std::string stored = "data\\stg4\\s\x81\x60\x81\x5C\x81\x7C\x81\x61\x81\x91\x81\x92\x81\xCA-1.stg4";
+  const std::string jis = t4test::U8(u8"data/stg4/s\u301C\u2014\u2212\u2016\u00A2\u00A3\u00AC-");
+  const std::string windows = t4test::U8(u8"data/stg4/s\uFF5E\u2015\uFF0D\u2225\uFFE0\uFFE1\uFFE2-");
+  cWorldMapData map = OpenMap(20, 15, 2, 7);
+  AddNode(map, 3, 7, kWorldStagePoint, 1, stored.c_str());
+  ASSERT_TRUE(WriteFrontEndProject(dir, map));
+  const struct {
+    std::string file;
+    int heroCol;
+  } files[] = {{jis + "1.stg4_778", 1}, {jis + "2.stg4_778", 3}, {windows + "2.stg4_779", 4}, {jis + "2.stg4_780", 6}};
+  for (const auto& f : files) ASSERT_TRUE(WriteClearingStage(dir, f.file, f.heroCol)) << f.file;
+
+  // Onto the stage, which asks at once: "yes".
+  RunScript(dir, 500, Press(kTitleConfirm, "Z") + Press(kMapReady, "RIGHT") + Press(kMapReady + 5, "UP") +
+                          Press(kMapReady + 10, "Z"));
+
+  // Each stage played begins with the fade-in (state 0), is played (state
+  // 2) and hands over; the hero's column tells which file it was.
+  std::vector<int> heroCols;
+  std::vector<bool> played;
+  long previous = -1;
+  for (const std::string& line : ReadLines(dir / "state.jsonl")) {
+    const long state = Field(line, "state");
+    if (state == 0 && previous != 0) {
+      const std::string key = "\"hero\":{\"x\":";
+      const size_t at = line.find(key);
+      // The map has a 320-pixel margin; the hero's box sits inside its cell.
+      heroCols.push_back(at == std::string::npos ? -1 : static_cast<int>((std::stod(line.substr(at + key.size())) - 320) / 32));
+      played.push_back(false);
+    }
+    if (state == 2 && !played.empty()) played.back() = true;
+    previous = state;
+  }
+  EXPECT_EQ(heroCols, (std::vector<int>{1, 6}));
+  EXPECT_EQ(played, (std::vector<bool>{true, true}));
+  const std::string report = ReadFile(dir / "Report_Game.txt");
+  // Neither "cannot be read" nor "failed to read" a stage file.
+  EXPECT_EQ(report.find(t4test::U8(u8"ステージファイル")), std::string::npos) << report;
 }
 
 }  // namespace

@@ -59,9 +59,7 @@ inline cWorldStageData& AddNode(cWorldMapData& map, int x, int y, int kind, int 
 
 // A playable stage whose hero stands on column heroCol of row 13.
 inline bool WriteHeroStage(const std::string& osPath, int heroCol) {
-  cStageData stage = MakeTestStage(20, 15, "Stage");
-  for (int x = 0; x < 20; ++x) PlaceBlock(stage, x, 14);
-  PlaceHero(stage, heroCol, 13);
+  cStageData stage = MakeFloorStage(heroCol, "Stage");
   return WriteStage(osPath, stage);
 }
 

@@ -112,6 +112,83 @@ TEST(Resolver, FindsNamesWrittenWithEitherUnicodeSpelling) {
   }
 }
 
+// A name the game asks for opens what Windows would open: the names a
+// project holds must keep working whoever unpacked it.
+TEST(FileNames, ANameOpensWhatWindowsOpens) {
+  struct Case {
+    std::string requested;  // CP932, as the game asks
+    std::string onDisk;     // as the folder holds it
+    bool opens;
+  } cases[] = {
+      {"Stage1.stg4_778", "Stage1.stg4_778", true},
+      {"STAGE1.Stg4_778", "stage1.STG4_778", true},
+      // Either Unicode spelling of the characters converters differ on.
+      {"a\x81\x60" "1", U8(u8"a\u301C1"), true},
+      {"a\x81\x60" "1", U8(u8"a\uFF5E1"), true},
+      {"\x81\x5C", U8(u8"\u2014"), true},
+      {"\x81\x7C", U8(u8"\u2212"), true},
+      {"\x81\x61", U8(u8"\u2016"), true},
+      {"\x81\x91", U8(u8"\u00A2"), true},
+      {"\x81\x92", U8(u8"\u00A3"), true},
+      {"\x81\xCA", U8(u8"\u00AC"), true},
+      {"A\x81\x60\x81\x5C", U8(u8"a\uFF5E\u2014"), true},
+      // A plain Shift-JIS converter's overline is the game's tilde, not the
+      // full-width tilde 〜 is.
+      {"a~b", U8(u8"a\u203Eb"), true},
+      {"a~b", U8(u8"a\uFF5Eb"), false},
+      // Case folds for the letters CP932 holds; width never does.
+      {"ｓｔａｇｅ", U8(u8"ＳＴＡＧＥ"), true},
+      {"ＳＴＡＧＥ", U8(u8"ｓｔａｇｅ"), true},
+      {"Ａ", "A", false},
+      {"a", U8(u8"ａ"), false},
+      {"αβω", U8(u8"ΑΒΩ"), true},
+      {"ΣΡ", U8(u8"σρ"), true},
+      {"яЁ", U8(u8"Яё"), true},
+      {"ⅰⅹ", U8(u8"ⅠⅩ"), true},
+      {"あ", U8(u8"ア"), false},
+      // ア (83 41) and ヂ (83 61) differ only in a trail byte that looks
+      // like a letter.
+      {"ア", U8(u8"ヂ"), false},
+      // The dots and blanks ending the name asked for are dropped; those of
+      // a name on disk, and leading blanks, are part of it.
+      {"Stage1.stg4_778. ", "Stage1.stg4_778", true},
+      {"a . .", "a", true},
+      {"Stage1.stg4_778", "Stage1.stg4_778.", false},
+      {"a.", "a.", false},
+      {" a", "a", false},
+      // Different lengths.
+      {"Stage1.stg4_77", "Stage1.stg4_778", false},
+      {"Stage1.stg4_7780", "Stage1.stg4_778", false},
+      {"", "a", false},
+      // A name on disk as raw CP932 bytes: "表示" (95 5C 8E A6).
+      {"表示.DAT", std::string(kHyoujiRaw) + ".dat", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("asked for \"" + c.requested + "\", on disk \"" + c.onDisk + "\"");
+    EXPECT_EQ(plat::NameOpens(c.requested, c.onDisk), c.opens);
+  }
+}
+
+// Through the resolver: a new file gets the name Windows gives it, and a
+// folder of this system whose name ends in a dot or blank (no project can
+// name one) is still found by its whole name, after the one Windows opens.
+TEST(Resolver, TrailingDotsAndBlanksAreDroppedFromTheNamesAskedFor) {
+  TempFolder tmp;
+  ASSERT_TRUE(tmp.MakeDir("Bmp"));
+  ASSERT_TRUE(tmp.MakeFile("Bmp/Chara.bmp"));
+  ASSERT_TRUE(tmp.MakeDir("Game. "));
+  ASSERT_TRUE(tmp.MakeFile("Game. /In.txt"));
+  ASSERT_TRUE(tmp.MakeDir("Both."));
+  ASSERT_TRUE(tmp.MakeDir("Both"));
+  const std::string at = tmp.path() + "\\";
+  EXPECT_EQ(plat::ResolvePath(at + "bmp. \\chara.bmp. "), tmp / "Bmp/Chara.bmp");
+  EXPECT_TRUE(plat::FileExists(at + "BMP\\Chara.bmp."));
+  EXPECT_EQ(plat::ResolvePath(at + "bmp\\New.bmp . "), tmp / "Bmp/New.bmp");
+  EXPECT_EQ(plat::ResolvePath(at + "Game. \\in.txt"), tmp / "Game. /In.txt");
+  EXPECT_EQ(plat::ResolvePath(at + "both."), tmp / "Both");
+  EXPECT_FALSE(plat::FileExists(at + "Game\\In.txt"));
+}
+
 TEST_F(ResolverTest, ExistenceChecksGoThroughTheResolver) {
   EXPECT_TRUE(plat::FileExists("bmp\\chara.bmp"));
   EXPECT_FALSE(plat::FileExists("bmp"));

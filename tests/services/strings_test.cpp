@@ -156,6 +156,11 @@ TEST(NumberedFiles, FindsTheHighestNumberThroughTheResolver) {
       {{"Stage_004", "Stage.stg4_007"}, "Stage.stg4", nullptr, 1, "Stage_004"},
       {{"World_001"}, "World", "stg4", 1, "World_001"},  // no '.': the name as it is
       {{U8(u8"表示/面.stg4_001")}, "表示\\面.stg4", "stg4", 1, "表示\\面.stg4_001"},
+      // The name as the game spells it, whichever Unicode spelling of 〜 the
+      // files on disk use: the highest number of them all.
+      {{U8(u8"a\u301C1.stg4_778"), U8(u8"a\uFF5E1.stg4_779"), U8(u8"a\u301C1.stg4_777")}, "a\x81\x60" "1.stg4", "stg4",
+       1, "a\x81\x60" "1.stg4_779"},
+      {{U8(u8"ＳＴＡＧＥ.stg4_002"), "stage.stg4_003"}, "ｓｔａｇｅ.stg4", "stg4", 1, "ｓｔａｇｅ.stg4_002"},
       // A trail byte that looks like a letter does not fold: ア is 83 41, ヂ 83 61.
       {{U8(u8"ヂ.stg4_004")}, "ア.stg4", "stg4", 0, "untouched"},
       {{"Stage.stg4_0a1", "Stage.stg4_01", "Stage.stg4"}, "Stage.stg4", "stg4", 0, "untouched"},

@@ -78,13 +78,8 @@ class SeriesProject : public t4test::FrontEndProject {
   // series after 1.2 s. The results are skipped: a clear leads on without
   // input.
   void WriteSeriesStage(const std::string& file, int heroCol, const std::vector<int>& scores = {}) {
-    cStageData stage = MakeTestStage(20, 15, "Series");
-    for (int x = 0; x < 20; ++x) PlaceBlock(stage, x, 14);
-    PlaceHero(stage, heroCol, 13);
-    stage.m_bSkipResults = 1;
-    stage.m_bClearBanner = 0;
-    stage.m_bStageBanner = 0;
-    stage.m_bStartBanner = 0;
+    cStageData stage = MakeFloorStage(heroCol, "Series");
+    SkipBannersAndResults(stage);
     int tenths = 3, col = 12;
     for (int score : scores) {
       cCharaData& c = PlaceChara(stage, col++, 13);

@@ -48,11 +48,23 @@ bool WriteStage(const std::string& storedPath, cStageData& stage) {
   return stage.SaveToFile(storedPath.c_str());
 }
 
-bool WriteTestStage(const std::string& storedPath, const char* name) {
+cStageData MakeFloorStage(int heroCol, const char* name) {
   cStageData stage = MakeTestStage(20, 15, name);
   for (int x = 0; x < 20; ++x) PlaceBlock(stage, x, 14);
-  PlaceHero(stage, 1, 13);
+  PlaceHero(stage, heroCol, 13);
+  return stage;
+}
+
+bool WriteTestStage(const std::string& storedPath, const char* name) {
+  cStageData stage = MakeFloorStage(1, name);
   return WriteStage(storedPath, stage);
+}
+
+void SkipBannersAndResults(cStageData& stage) {
+  stage.m_bSkipResults = 1;
+  stage.m_bClearBanner = 0;
+  stage.m_bStageBanner = 0;
+  stage.m_bStartBanner = 0;
 }
 
 bool WriteCommonPalette(const std::string& storedPath) {

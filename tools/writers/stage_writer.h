@@ -21,9 +21,13 @@ cItemData& PlaceItem(cStageData& stage, int x, int y, int graphic = 1);
 // Writes the stage through cStageData::Save (stored path; relative paths
 // are taken from the current directory). False when it could not be written.
 bool WriteStage(const std::string& storedPath, cStageData& stage);
-// A playable stage (20 x 15, a floor of blocks along row 14, the hero at
-// (1, 13)) written to storedPath.
+// A playable stage of 20 x 15 cells: a floor of blocks along row 14 and the
+// hero at (heroCol, 13).
+cStageData MakeFloorStage(int heroCol = 1, const char* name = "test");
+// MakeFloorStage() written to storedPath.
 bool WriteTestStage(const std::string& storedPath, const char* name = "test");
+// A stage that leads on as soon as it is cleared: no banners, no results.
+void SkipBannersAndResults(cStageData& stage);
 
 // The common palette, by default the constructed one, as
 // data\CommonPalette.cplt4 of the current directory (or storedPath).
