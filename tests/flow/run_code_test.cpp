@@ -268,6 +268,46 @@ TEST_F(RunCodeTest, MembersOfCharasLinksAndTheHero) {
   EXPECT_DOUBLE_EQ(chara_.m_dDecel, PercentToFrameStep(200));
 }
 
+// A new maximum holds the life or the second gauge within 1 .. the new
+// maximum: one of 0 rises to 1 and the chara lives on, whichever chara the
+// code names; "hp" itself may still be set to 0.
+TEST_F(RunCodeTest, ANewMaximumRaisesALifeOrGaugeOf0To1) {
+  chara_.SetTargetLink(0, &other_);
+  Player.resize(1);
+  Player[0].Reset(nullptr, 0, 0, 0, 0);
+  Player[0].m_Data.m_nMaxHp = 30;
+  struct Case {
+    const char* code;
+    int* value;  // the life or gauge, 0 before
+    int* max;
+    int want, wantMax;
+  };
+  const Case cases[] = {
+      {"mhp = 50", &chara_.m_nLife, &chara_.m_Data.m_nMaxHp, 1, 50},
+      {"mhp = mhp", &chara_.m_nLife, &chara_.m_Data.m_nMaxHp, 1, 100},
+      {"mhp = -5", &chara_.m_nLife, &chara_.m_Data.m_nMaxHp, 1, 1},
+      {"msp = 20", &chara_.m_nSP, &chara_.m_Data.m_nMaxSp, 1, 20},
+      {"tg.mhp = 7", &other_.m_nLife, &other_.m_Data.m_nMaxHp, 1, 7},
+      {"pl.mhp = 30", &Player[0].m_nLife, &Player[0].m_Data.m_nMaxHp, 1, 30},
+      {"hp = 0", &chara_.m_nLife, &chara_.m_Data.m_nMaxHp, 0, 100},
+  };
+  for (const Case& c : cases) {
+    chara_.m_Data.m_nMaxHp = 100;
+    chara_.m_Data.m_nMaxSp = 100;
+    *c.value = 0;
+    chara_.m_LifeGauge = GAUGEANIM();
+    EXPECT_EQ(RunCode(c.code, &chara_), 1) << c.code;
+    EXPECT_EQ(*c.value, c.want) << c.code;
+    EXPECT_EQ(*c.max, c.wantMax) << c.code;
+  }
+  // The running chara's life rose: its gauge shows the change.
+  chara_.m_nLife = 0;
+  chara_.m_LifeGauge = GAUGEANIM();
+  EXPECT_EQ(RunCode("mhp = 60", &chara_), 1);
+  EXPECT_EQ(chara_.m_nLife, 1);
+  EXPECT_NE(chara_.m_LifeGauge.nFrames, 0);
+}
+
 TEST_F(RunCodeTest, GaugesAndTheDeathCheckFollowWhoseLifeChanged) {
   chara_.SetTargetLink(0, &other_);
   stage_.Scene().m_bHeroDeathCheck = 0;

@@ -321,6 +321,43 @@ TEST_F(CharaFlowsTest, CircleAndMoveSetUpNeverDivideByZero) {
   EXPECT_EQ(s.m_nDuration, 32);  // 64 / -2, made positive
 }
 
+// The time of a move from its distance (speed mode 2) is cut toward 0; a
+// negative one is made positive unless the project's keep-negative-time
+// switch is on.
+TEST_F(CharaFlowsTest, ANegativeTimeFromTheDistanceIsMadePositiveUnlessTheProjectKeepsIt) {
+  const int savedKeep = g_SystemData.m_bCompat695;
+  struct Case {
+    const char* what;
+    int distance, unit;  // unit 1 pixels, else half blocks
+    double speed;        // pixels per sub-step
+    int made, kept;
+  };
+  const Case cases[] = {
+      {"-4 half blocks at 2", -4, 0, 2.0, 32, -32},
+      {"64 pixels at -2", 64, 1, -2.0, 32, -32},
+      {"-3 pixels at 2 is -1.5", -3, 1, 2.0, 1, -1},
+      {"-4 pixels at 3 is -1.33", -4, 1, 3.0, 1, -1},
+      {"64 pixels at 2", 64, 1, 2.0, 32, 32},
+  };
+  cFlowCmd cmd;
+  CreateEdMove(cmd.m_pEdMove);
+  cEdMove& m = *cmd.m_pEdMove;
+  m.m_bySpeedMode = 2;
+  for (const Case& c : cases) {
+    m.m_sDistance = static_cast<int16_t>(c.distance);
+    m.m_byDistanceUnit = static_cast<BYTE>(c.unit);
+    for (const int keep : {0, 1}) {
+      g_SystemData.m_bCompat695 = keep;
+      cCmdState s;
+      s.m_pCmd = &cmd;
+      s.m_dSpeed = c.speed;
+      ConvertMoveParams(s, cmd, 0);
+      EXPECT_EQ(s.m_nDuration, keep ? c.kept : c.made) << c.what << (keep ? ", kept" : "");
+    }
+  }
+  g_SystemData.m_bCompat695 = savedKeep;
+}
+
 TEST_F(CharaFlowsTest, AJumpCommandKeepsItsRiseTimeAsItsDuration) {
   cFlowCmd jump = Wait(0, 1);
   jump.m_byKind = 10;

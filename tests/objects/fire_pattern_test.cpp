@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "records/flow_records.h"
@@ -335,6 +336,49 @@ TEST_F(FirePatternTest, RingsFlyOutFromTheShooterOrCloseInOnTheCentre) {
   shooter_.m_vecLink[0] = nullptr;
   cEdShot s = Settings(kFormationSurround, 8, 40);
   EXPECT_TRUE(FireShots(s).empty());
+}
+
+// A ring whose count does not divide 360 keeps its objects 360 / n degrees
+// apart, fractions included: in whole degrees seven objects would leave at
+// 0, 51, 102, ... and the ring would close with a wider gap.
+TEST_F(FirePatternTest, ARingOfACountThatDoesNotDivide360KeepsEqualGaps) {
+  const double v = 4.0;
+  struct Case {
+    const char* what;
+    int formation, count, angle;
+    std::vector<double> degrees;
+    std::vector<std::pair<int, int>> place;  // from the ring's centre, (trunc(96 cos + 0.5), trunc(96 sin + 0.5))
+  };
+  const Case cases[] = {
+      {"seven flying out", kFormationBurst, 7, 0,
+       {0, 360.0 / 7, 720.0 / 7, 1080.0 / 7, 1440.0 / 7, 1800.0 / 7, 2160.0 / 7},
+       {}},
+      {"eleven flying out, turned by 10", kFormationBurst, 11, 10,
+       {10, 10 + 360.0 / 11, 10 + 720.0 / 11, 10 + 1080.0 / 11, 10 + 1440.0 / 11, 10 + 1800.0 / 11,
+        10 + 2160.0 / 11, 10 + 2520.0 / 11, 10 + 2880.0 / 11, 10 + 3240.0 / 11, 10 + 3600.0 / 11},
+       {}},
+      // 6 half blocks round the shooter: cos 51.43 = 0.6235 gives 60.36,
+      // sin 0.7818 gives 75.56; cos 102.86 = -0.2225 gives -20.86 (-19 at
+      // 102 degrees), and so on round the ring.
+      {"seven closing in", kFormationSurround, 7, 0,
+       {0, 360.0 / 7, 720.0 / 7, 1080.0 / 7, 1440.0 / 7, 1800.0 / 7, 2160.0 / 7},
+       {{96, 0}, {60, 75}, {-20, 94}, {-85, 42}, {-85, -41}, {-20, -93}, {60, -74}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cEdShot s = Settings(c.formation, c.count, 40);
+    s.m_nAngle = static_cast<int16_t>(c.angle);
+    s.m_anFormation[0] = 6;
+    s.m_byCentre = 2;  // the shooter
+    // The shooter's image middle less half a shot, facing left (0 degrees).
+    const int ox = 1016 - 8, oy = 616 - 8;
+    std::vector<Launch> want;
+    for (size_t k = 0; k < c.degrees.size(); ++k) {
+      const Launch l = AtAngle(ox, oy, v, c.degrees[k]);
+      want.push_back(c.place.empty() ? l : Launch{ox + c.place[k].first, oy + c.place[k].second, l.vx, l.vy});
+    }
+    ExpectLaunches(FireShots(s), want);
+  }
 }
 
 TEST_F(FirePatternTest, LightningColumnsEnterFromTheScreenEdge) {

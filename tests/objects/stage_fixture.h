@@ -3,11 +3,14 @@
 // given size, and an empty block map into which single blocks can be put.
 // Everything it sets is put back when it goes.
 #pragma once
+#include <iterator>
 #include <vector>
 
 #include "flow/flow_state.h"
 #include "objects/chara_base.h"
+#include "records/cond_list.h"
 #include "records/flow_records.h"
+#include "records/kinds.h"
 #include "records/stage_data.h"
 #include "stage/block_cell.h"
 #include "stage/game_scene.h"
@@ -71,18 +74,41 @@ class StageFixture {
   cGameScene scene_;
 };
 
+// The numbers GetRandom(0, 32767) gives after plat::SeedRand(1): the
+// runtime generator's first draws.
+inline constexpr int kFirstDraws[] = {41, 18467, 6334, 26500};
+
 // Gives the chara one flow (a wait of a second) for each trigger from
-// `first` to `last`, so that the triggers raised on it can be read back.
-inline void AddTriggerFlows(cCharaBase& c, int first, int last) {
+// `first` to `last`, so that the triggers raised on it can be read back. The
+// flows of the triggers in `order` start only in that order: the k-th of
+// them holds a status condition that draws a random number and holds only
+// when it is the k-th draw after plat::SeedRand(1) (kFirstDraws, kept in
+// chara variable k + 1). A trigger raised out of its place draws another
+// number and its flow stays still; the flows of the other triggers start on
+// any raise and draw nothing.
+inline void AddOrderedTriggerFlows(cCharaBase& c, int first, int last, const std::vector<int>& order) {
   for (int trigger = first; trigger <= last; ++trigger) {
     cFlow& f = c.m_Data.m_vecFlow.emplace_back();
     f.m_byTrigger = static_cast<BYTE>(trigger);
     cFlowCmd& wait = f.m_vecCmd.emplace_back();
     wait.m_byKind = 1;
     wait.m_sTime = 10;
+    for (size_t k = 0; k < order.size() && k < std::size(kFirstDraws); ++k) {
+      if (order[k] != trigger) continue;
+      c.m_vecVar.at(k + 1) = kFirstDraws[k];
+      cCond& draw = f.m_vecCond.emplace_back();
+      draw.m_byKind = kCondStatus;
+      draw.m_byStatus = 0;  // a chara variable of the chara itself
+      draw.m_sVarIndex = static_cast<int16_t>(k + 1);
+      draw.m_byRightSource = 1;  // a random operand
+      draw.m_nRandMin = 0;
+      draw.m_nRandMax = 32767;
+      draw.m_byRelation = 0;
+    }
   }
   c.InsertFlows(c.m_Data.m_vecFlow, 0, -1);
 }
+inline void AddTriggerFlows(cCharaBase& c, int first, int last) { AddOrderedTriggerFlows(c, first, last, {}); }
 
 // The triggers of the chara's running flows, in flow order.
 inline std::vector<int> RunningTriggers(const cCharaBase& c) {

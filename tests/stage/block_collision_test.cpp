@@ -14,6 +14,7 @@
 #include "objects/stage_fixture.h"
 #include "platform/messages.h"
 #include "platform/numeric.h"
+#include "platform/random.h"
 #include "records/stage_data.h"
 #include "records/system_data.h"
 #include "services/input.h"
@@ -687,15 +688,17 @@ TEST_F(BlockCollisionTest, TheHerosMoveDiesByFallingOutOfTheStageOrTheView) {
 
 namespace {
 
-// Each side of a block contact raises "ブロックに当たった時" (9), the axis'
-// trigger (10 sideways, 13 up and down) and the side's own (11 left, 12
-// right, 14 above, 15 below), and no other.
-TEST_F(BlockCollisionTest, EachSideOfABlockContactRaisesItsTriggers) {
+// Each side of a block contact raises "ブロックに当たった時" (9), then the
+// axis' trigger (10 sideways, 13 up and down), then the side's own (11 left,
+// 12 right, 14 above, 15 below), and no other: the flows start in that
+// order, so that the random draws of their conditions fall as a replay
+// recorded them.
+TEST_F(BlockCollisionTest, EachSideOfABlockContactRaisesItsTriggersInOrder) {
   struct Case {
     const char* what;
     double x, y, vx, vy;
     bool vertical;
-    std::vector<int> raised;
+    std::vector<int> order;
   };
   // Walls at columns 15 (x 480..511) and 25 (x 800..831) over rows 21..24, a
   // ceiling along row 20 (y 640..671), the floor along row 25 (y 800..).
@@ -715,13 +718,14 @@ TEST_F(BlockCollisionTest, EachSideOfABlockContactRaisesItsTriggers) {
       stage_->SetBlock(25, row);
     }
     cChara& o = Chara();
-    t4test::AddTriggerFlows(o, 5, 17);
+    t4test::AddOrderedTriggerFlows(o, 5, 17, c.order);
     Put(o, c.x, c.y);
     o.m_dVX = c.vx;
     o.m_dVY = c.vy;
     o.ClearMoveRequests();
+    plat::SeedRand(1);
     EXPECT_EQ(c.vertical ? Scene().HitBlocksY(&o) : Scene().HitBlocksX(&o), 0) << c.what;
-    EXPECT_EQ(t4test::RunningTriggers(o), c.raised) << c.what;
+    EXPECT_EQ(t4test::RunningTriggers(o), c.order) << c.what;
     o.RemoveFlowGroup(0);
   }
 }

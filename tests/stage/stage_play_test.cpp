@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "records/stage_data.h"
+#include "records/system_data.h"
 #include "records/ed_move.h"
 #include "writers/flow_writer.h"
 #include "support/headless_runner.h"
@@ -415,6 +416,78 @@ TEST_F(StagePlay, TheHeroWalksWhileItsKeyIsHeldAndAWallStopsIt) {
     EXPECT_EQ(px(f), atWall) << "frame " << f;
     EXPECT_EQ(py(f), floorY) << "frame " << f;
   }
+}
+
+// A code line that sets the hero's life to 0 and then its maximum life
+// raises the life to 1 (the life is held within 1 .. the new maximum): the
+// hero plays on with a life of 1. Without the second line it dies.
+TEST_F(StagePlay, ANewMaximumLifeRaisesAHerosLifeOf0To1AndItPlaysOn) {
+  for (const bool raise : {true, false}) {
+    SCOPED_TRACE(raise ? "with the new maximum" : "life 0 alone");
+    cStageData stage = FloorStage();
+    cFlow& flow = t4test::AddFlow(stage.m_vecChara.back(), 0);
+    cFlowCmd& zero = t4test::AddCommand(flow, 37);
+    zero.m_strText = "hp = 0";
+    zero.m_bParallel = 1;
+    if (raise) {
+      cFlowCmd& max = t4test::AddCommand(flow, 37);
+      max.m_strText = "mhp = 5";
+      max.m_bParallel = 1;
+    }
+    t4test::AddWaitTenths(flow, 1000);
+    Write(stage);
+    const std::vector<StateLine> lines = Play(150, "", true);
+    const int play = FirstFrameIn(lines, 2);
+    ASSERT_GT(play, 0);
+    ASSERT_EQ(lines.size(), 150u);
+    if (raise) {
+      // Every play frame from the first: still playing, with a life of 1.
+      long first = -1;
+      int other = 0;
+      for (size_t i = static_cast<size_t>(play); i < lines.size(); ++i)
+        if (lines[i].state != 2 || lines[i].heroText.find("\"life\":1,") == std::string::npos)
+          if (other++ == 0) first = lines[i].frame;
+      EXPECT_EQ(other, 0) << "first at frame " << first;
+    } else {
+      // Dead, the stage starts again.
+      EXPECT_GT(FirstFrameIn(std::vector<StateLine>(lines.begin() + play, lines.end()), 1), 0);
+    }
+  }
+}
+
+// A move whose time follows from its distance (speed mode 2) with a
+// negative distance: -4 half blocks at 2 pixels a frame is -64 / 2 = -32
+// frames. The time is made 32 frames unless the project's switch keeps it
+// negative; a command of negative time runs once, for one sub-step. The
+// code line after the move counts the moves in stage variable 1: it comes
+// 32 - 1 = 31 frames later when the time is made positive.
+TEST_F(StagePlay, AMoveOfNegativeDistanceLastsItsTimeUnlessTheProjectKeepsItNegative) {
+  cStageData stage = FloorStage();
+  stage.m_nHitLevel = 1;  // one sub-step a frame
+  cFlow& flow = t4test::AddFlow(PlaceChara(stage, 10, 13), 0);
+  cFlowCmd& move = t4test::AddStraightMove(flow, kMoveDirLeft, 20, 0);
+  move.m_pEdMove->m_bySpeedMode = 2;
+  move.m_pEdMove->m_sDistance = -4;
+  t4test::AddCommand(flow, 37).m_strText = "S1 = S1 + 1";
+  t4test::AddWaitTenths(flow, 1000);
+  Write(stage);
+  int counted[2] = {-1, -1};
+  for (const int keep : {0, 1}) {
+    SCOPED_TRACE(keep ? "kept negative" : "made positive");
+    cSystemData system;
+    ASSERT_TRUE(system.LoadFromFile((dir / "data/System.dat").c_str()));
+    system.m_bCompat695 = keep;
+    ASSERT_TRUE(system.SaveToFile((dir / "data/System.dat").c_str()));
+    const std::vector<StateLine> lines = Play(120, "", true);
+    for (const StateLine& l : lines)
+      if (l.rest.find("\"stage\":{\"1\":1}") != std::string::npos) {
+        counted[keep] = static_cast<int>(l.play);
+        break;
+      }
+    ASSERT_GT(counted[keep], 0);
+    EXPECT_EQ(lines.back().rest.find("\"stage\":{\"1\":2}"), std::string::npos);  // one move, one count
+  }
+  EXPECT_EQ(counted[0] - counted[1], 31);
 }
 
 // A chara whose flow runs the stage-clear command at once: the stage is

@@ -13,6 +13,7 @@
 #include "graphics/display_fixture.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/fill.h"
+#include "flow/run_code.h"
 #include "objects/hero.h"
 #include "objects/stage_fixture.h"
 #include "records/database.h"
@@ -409,6 +410,48 @@ TEST_F(SightMaskTest, TheWindowFollowsTheHeroAndARebuiltMask) {
   h.DrawSightPicture(&BackBuffer);
   EXPECT_EQ(Get(BackBuffer, 0, 0), behind);
   EXPECT_EQ(Get(BackBuffer, 639, 479), behind);
+}
+
+// "sight" assigned by a code line to a chara of the hero's side gives it the
+// radius sight x 16 and rebuilds the mask the screen shows; on a chara of
+// another side only the number changes.
+TEST_F(SightMaskTest, ACodeLineChangesTheHerosSightAndTheMaskFollows) {
+  ASSERT_TRUE(Init(kDisplayModes[kDD8]));
+  g_dwTransmit = 0;
+  SightCase shown{"", 1, 32, 300, 200, 1};
+  cHero& h = Hero(shown);
+  h.m_nTeam = 0;
+  h.m_Data.m_bySightRange = 2;
+  CreateSightMask(&stage_.Scene());
+  const uint32_t mask = Painted(16), behind = Painted(7);
+  cCharaBase other;
+  other.Reset(nullptr, 0, 0, 0, 0);
+  other.m_nTeam = 1;
+  other.m_Data.m_bySightRange = 2;
+  other.m_nSightRadius = 32;
+  struct Case {
+    const char* code;
+    cCharaBase* runner;
+    int heroRange, heroRadius, otherRange;
+  };
+  const Case cases[] = {
+      {"sight = 5", &h, 5, 80, 2},
+      {"sight = 7", &other, 5, 80, 7},
+      {"pl.sight = 99", &other, 40, 640, 7},  // kept within 0 .. 40
+      {"sight = -3", &h, 0, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(RunCode(c.code, c.runner), 1);
+    EXPECT_EQ(h.m_Data.m_bySightRange, c.heroRange);
+    EXPECT_EQ(h.m_nSightRadius, c.heroRadius);
+    EXPECT_EQ(other.m_Data.m_bySightRange, c.otherRange);
+    EXPECT_EQ(other.m_nSightRadius, 32);
+    shown.radius = c.heroRadius;
+    Painted(7);
+    h.DrawSightPicture(&BackBuffer);
+    EXPECT_EQ(Mismatches(shown, behind, mask), "");
+  }
 }
 
 }  // namespace
