@@ -181,7 +181,6 @@ void cCharaBase::SetAnimeSet(int16_t id, int force) {
 }
 
 int cCharaBase::GetGraphicOffset() const {
-  if (!g_SystemData.m_bGraphicOffset) return 0;
   const cCheckedVector<cAnimeSetData>& sets = g_Database.m_vecAnimeSet;
   if (sets.empty()) return 0;
   const cAnimeSetData& set = sets.At(m_Data.m_sAnimeSet);

@@ -200,7 +200,7 @@ class cCharaBase : public cGameObject, public CHARASPAWNSTATE, public CHARAKEPTS
   void SetAnimeSet(int16_t id, int force);
   void SetHitBoxCentred(int footAligned, int width, int height);
   // What the anime set adds to the graphic number while the chara flies, is
-  // a block chara or is invincible, when the project turns the offsets on.
+  // a block chara or is invincible.
   int GetGraphicOffset() const;
 
   // --- chara_flows.cpp ---
