@@ -265,7 +265,7 @@ int PickSheetSurface(int entry, int second) {
 
 void PlayCmdSound(const cCharaBase& chara, const cFlowCmd& cmd) {
   if (cmd.m_sSound == 0) return;
-  if (cmd.m_bSoundOnScreen && !OnScreenFlag(chara)) return;
+  if (cmd.m_bSoundOnScreen && !chara.m_bOnScreen) return;
   PlayDbSE(cmd.m_sSound);
 }
 
