@@ -372,6 +372,8 @@ class cCharaBase : public cGameObject, public CHARASPAWNSTATE, public CHARAKEPTS
   // The cell of the current frame with the anime set's offsets; `pair` gets
   // the highlight of an invincible chara, or is turned off.
   int GetGraphicNumber(COLORPAIR& pair) const;
+  // Drawn invisibly: hidden ("透明") or kept from drawing this frame.
+  bool IsHidden() const { return m_bHidden2 || m_Data.m_bTransparent; }
   // A living chara: its sprite through its chara effect, then its mark. A
   // hidden one only keeps its effect running.
   virtual void Draw(DDSURFACEDATA* target, int paused);
