@@ -277,7 +277,7 @@ int ExecVanish(cCharaBase* chara, cFlowCmd* cmd) {
       std::list<cCharaBase*>* list = GameScene().TeamCharas(team);
       if (!list) break;
       for (cCharaBase* c : *list)
-        if (c && c->m_bActive && (everywhere || OnScreenFlag(*c))) Kill(c, chara);
+        if (c && c->m_bActive && (everywhere || c->m_bOnScreen)) Kill(c, chara);
       break;
     }
     case 1: {

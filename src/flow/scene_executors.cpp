@@ -468,7 +468,7 @@ int ExecChangeBackground(cCharaBase*, cFlowCmd* cmd) {
 
 int ExecPlaySound(cFlowCmd* cmd, cCharaBase* chara) {
   if (!cmd) return 0;
-  if (cmd->m_bSoundOnScreen && !(chara && OnScreenFlag(*chara))) return 0;
+  if (cmd->m_bSoundOnScreen && !(chara && chara->m_bOnScreen)) return 0;
   PlayDbSE(static_cast<int16_t>(Param(*cmd, 0)));
   return 0;
 }

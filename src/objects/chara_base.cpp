@@ -181,7 +181,6 @@ void cCharaBase::SetAnimeSet(int16_t id, int force) {
 }
 
 int cCharaBase::GetGraphicOffset() const {
-  if (!g_SystemData.m_bGraphicOffset) return 0;
   const cCheckedVector<cAnimeSetData>& sets = g_Database.m_vecAnimeSet;
   if (sets.empty()) return 0;
   const cAnimeSetData& set = sets.At(m_Data.m_sAnimeSet);
@@ -266,7 +265,7 @@ int PickSheetSurface(int entry, int second) {
 
 void PlayCmdSound(const cCharaBase& chara, const cFlowCmd& cmd) {
   if (cmd.m_sSound == 0) return;
-  if (cmd.m_bSoundOnScreen && !OnScreenFlag(chara)) return;
+  if (cmd.m_bSoundOnScreen && !chara.m_bOnScreen) return;
   PlayDbSE(cmd.m_sSound);
 }
 

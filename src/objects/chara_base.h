@@ -200,7 +200,7 @@ class cCharaBase : public cGameObject, public CHARASPAWNSTATE, public CHARAKEPTS
   void SetAnimeSet(int16_t id, int force);
   void SetHitBoxCentred(int footAligned, int width, int height);
   // What the anime set adds to the graphic number while the chara flies, is
-  // a block chara or is invincible, when the project turns the offsets on.
+  // a block chara or is invincible.
   int GetGraphicOffset() const;
 
   // --- chara_flows.cpp ---
@@ -372,6 +372,8 @@ class cCharaBase : public cGameObject, public CHARASPAWNSTATE, public CHARAKEPTS
   // The cell of the current frame with the anime set's offsets; `pair` gets
   // the highlight of an invincible chara, or is turned off.
   int GetGraphicNumber(COLORPAIR& pair) const;
+  // Drawn invisibly: hidden ("透明") or kept from drawing this frame.
+  bool IsHidden() const { return m_bHidden2 || m_Data.m_bTransparent; }
   // A living chara: its sprite through its chara effect, then its mark. A
   // hidden one only keeps its effect running.
   virtual void Draw(DDSURFACEDATA* target, int paused);

@@ -140,7 +140,7 @@ int cCharaBase::RunEffectRenderer(DDSURFACEDATA* target, const SPRITESRC* src, c
 
 void cCharaBase::Draw(DDSURFACEDATA* target, int paused) {
   const int v = UpdateEffectInstances(paused);
-  if (m_bHidden2 || m_Data.m_bTransparent) {
+  if (IsHidden()) {
     DrawEffectOnly(paused);
     return;
   }

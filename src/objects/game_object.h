@@ -65,7 +65,7 @@ struct GAMEOBJECTSTATE {
   BYTE m_byBlockMode = 0;   // 0, 1 or 2: read by the stage's block collision
   int m_bAppeared = 0;
   int m_bActive = 0;         // its appearance conditions hold this sub-step
-  int m_bOnScreen = 0;       // it lies on the screen (charas: in their activation area) this sub-step
+  int m_bOnScreen = 0;       // on the screen this sub-step (charas: in their activation area; the hero: always)
   BYTE m_byCondLatch = 0;
 };
 

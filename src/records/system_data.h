@@ -132,6 +132,8 @@ class cSystemData : public cRecordOf<cSystemData> {
   int m_bCompat214 = 0;  // on: scrolling does not carry scroll-locked charas and shots along
   int m_bCompat261 = 0;  // on: a scale change keeps the collision box bottom, not the image foot line, in place
   int m_bKeepDeadChara = 0;
+  // On: invincible charas are highlighted in Direct3D. Despite its name it
+  // leaves the anime sets' graphic offsets alone: they apply in every file.
   int m_bGraphicOffset = 0;
   int m_nCycleStep = 0;
   int m_bPaletteCycle = 0;

@@ -495,8 +495,7 @@ int cGameScene::DrawChara(cChara& c, int frozen) {
     c.UpdateScreenRect();
     return c.DrawEffectStep(target, frozen) ? 1 : 0;
   }
-  if (c.m_bOnScreen) {
-    // A hidden chara's drawing only runs its effects.
+  if (c.m_bOnScreen && !c.IsHidden()) {
     c.UpdateScreenRect();
     c.Draw(target, frozen);
     c.DrawLifeGauge(target);
@@ -504,10 +503,17 @@ int cGameScene::DrawChara(cChara& c, int frozen) {
     c.DrawBalloonMark(target);
     return 0;
   }
-  if (c.m_bAppeared) {
-    c.UpdateScreenRect();
-    c.UpdateEffectInstances(frozen);
-    c.DrawEffectOnly(frozen);
+  if (!c.m_bOnScreen && !c.m_bAppeared) return 0;
+  // What nobody sees of a chara, its effects and running animations, goes
+  // on in frozen frames too (a game wait, a message, a picture), so it ends
+  // when it was meant to, not later by the length of the wait.
+  c.UpdateScreenRect();
+  c.UpdateEffectInstances(0);
+  c.DrawEffectOnly(0);
+  // A hidden chara on the screen still shows its gauges.
+  if (c.m_bOnScreen) {
+    c.DrawLifeGauge(target);
+    c.DrawGauge2(target);
   }
   return 0;
 }

@@ -75,6 +75,7 @@ class ObjectExecTest : public ::testing::Test {
     h.Reset(nullptr, 0, 0, 0, 0);
     h.SetParams(1, 0, 0, 0, 0, nullptr, 0, 0, 0, 32, 32, 32, 32, 1, kPlaceWalk, 0);
     h.m_bActive = h.m_bAppeared = 1;
+    h.m_bOnScreen = 1;  // stage play keeps the hero's flag at 1
     h.m_nLife = 10;
     Place(h, 2, 5);
     Scene().m_vecTeamChara[0].push_back(&h);
@@ -109,6 +110,7 @@ class ObjectExecTest : public ::testing::Test {
     c.m_bActive = c.m_bAppeared = 1;
     c.m_nLife = 10;
     Place(c, cx, cy);
+    c.m_bOnScreen = c.IsOnScreen();  // as stage play's activation pass leaves it
     if (team >= 0) Scene().m_vecTeamChara[static_cast<size_t>(team)].push_back(&c);
   }
   // A chara acting as a block: block charas are found in the chara list.
@@ -474,6 +476,12 @@ TEST_F(ObjectExecTest, VanishOnScreenGoesByTheCharasOnScreenFlag) {
   cmd = Vanish(0, 1, 1);
   ExecVanish(&self, &cmd);
   EXPECT_EQ(inViewUnflagged.m_bVanish, 1) << "every range";
+  // The hero's flag stands at 1 even where the stage's scroll limits keep
+  // the view away from it.
+  Place(Hero(), 40, 5);
+  cmd = Vanish(0, 0, 0);
+  ExecVanish(&self, &cmd);
+  EXPECT_EQ(Hero().m_nLife, 0);
   for (cChara& c : charas) Scene().m_vecTeamChara[1].remove(&c);
 }
 

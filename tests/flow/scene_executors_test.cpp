@@ -487,36 +487,34 @@ TEST_F(SceneExec, BackgroundCommandShowsHidesOrTurnsOverOneExistingLayer) {
 }
 
 TEST_F(SceneExec, SoundsPlayUnlessMeantForACharaOnScreenAndMusicGoesToTheStageSlot) {
+  // "On screen" is the on-screen flag stage play leaves on the chara each
+  // sub-step, not where it stands now: a chara's activation area may ignore
+  // an axis, and the hero's flag stands at 1 wherever the view is kept.
   // The view is at the stage's top-left (map 320, 320).
-  auto place = [](cCharaBase& c, double x) {
+  auto place = [](cCharaBase& c, double x, int flag) {
     c.m_dX = x;
     c.m_dY = 400;
     c.ClampX(2);
     c.ClampY(2);
+    c.m_bOnScreen = flag;
   };
-  place(chara_, 400);
-  cCharaBase away;
-  place(away, 2000);
-  // A chara goes by the on-screen flag stage play left on it this sub-step
-  // (its activation area may ignore an axis), not by where it stands now.
+  place(chara_, 400, 1);
   cChara flaggedAway;
-  place(flaggedAway, 2000);
-  flaggedAway.m_bOnScreen = 1;
+  place(flaggedAway, 2000, 1);
   cChara unflaggedInView;
-  place(unflaggedInView, 400);
-  unflaggedInView.m_bOnScreen = 0;
+  place(unflaggedInView, 400, 0);
+  place(Hero(), 2000, 1);
   struct Case {
     const char* what;
     cCharaBase* chara;
     int onScreenOnly;
     bool plays;
   } cases[] = {
-      {"in view", &chara_, 1, true},
-      {"out of view", &away, 1, false},
-      {"out of view, for every chara", &away, 0, true},
+      {"in view, flagged", &chara_, 1, true},
       {"a chara flagged on screen out of view", &flaggedAway, 1, true},
       {"a chara not flagged on screen in view", &unflaggedInView, 1, false},
       {"a chara not flagged, for every chara", &unflaggedInView, 0, true},
+      {"the hero out of view", &Hero(), 1, true},
   };
   for (const Case& c : cases) {
     // The sound command and the sound a command carries follow one rule.

@@ -256,13 +256,14 @@ TEST_F(CharaBaseTest, HitBoxesScaleAnchorsAndGraphicOffsets) {
   c.m_Data.m_sAnimeSet = 0;
   c.m_Data.m_byFlight = 1;
   c.m_Data.m_bBlockChara = 1;
-  c.m_Data.m_byInvincible = 1;
-  g_SystemData.m_bGraphicOffset = 0;
-  EXPECT_EQ(c.GetGraphicOffset(), 0);
-  g_SystemData.m_bGraphicOffset = 1;
-  EXPECT_EQ(c.GetGraphicOffset(), 0 + 8 + 4);  // flight 0, block chara 8, invincible 4
-  c.m_Data.m_byInvincible = 0;
-  EXPECT_EQ(c.GetGraphicOffset(), 8);
+  // System.dat's switch of the Direct3D highlight leaves the offsets alone.
+  for (int highlight : {0, 1}) {
+    g_SystemData.m_bGraphicOffset = highlight;
+    c.m_Data.m_byInvincible = 1;
+    EXPECT_EQ(c.GetGraphicOffset(), 0 + 8 + 4) << highlight;  // flight 0, block chara 8, invincible 4
+    c.m_Data.m_byInvincible = 0;
+    EXPECT_EQ(c.GetGraphicOffset(), 8) << highlight;
+  }
 }
 
 // One run-time word of a chara: how to write a value into it and read it

@@ -333,7 +333,7 @@ TEST_F(CharaDrawTest, AnInvincibleCharaShowsItsOffsetAndInDirect3DItsHighlight) 
   g_HighlightColor[9] = HIGHLIGHTCOLOR{0xFF000004u, 10};  // subtract
   const uint32_t plain = CellValue(kSheetChara, kFrame + 1);
   struct Case {
-    int offsets;   // System.dat's switch of the offsets and the highlight
+    int highlight;  // System.dat's switch of the highlight
     int invincible, color;
     int cell;
     uint32_t blue;  // the blue channel drawn
@@ -345,12 +345,14 @@ TEST_F(CharaDrawTest, AnInvincibleCharaShowsItsOffsetAndInDirect3DItsHighlight) 
       // The table has ten entries: a number beyond it highlights nothing.
       {1, 1, 10, kFrame + 1, plain},
       {1, 1, 255, kFrame + 1, plain},
-      {0, 1, 3, kFrame, CellValue(kSheetChara, kFrame)},
+      // Without the switch the offset still applies, only the highlight goes.
+      {0, 1, 3, kFrame + 1, plain},
+      {0, 0, 3, kFrame, CellValue(kSheetChara, kFrame)},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << "switch " << k.offsets << " invincible " << k.invincible << " colour "
+    SCOPED_TRACE(testing::Message() << "switch " << k.highlight << " invincible " << k.invincible << " colour "
                                     << k.color);
-    g_SystemData.m_bGraphicOffset = k.offsets;
+    g_SystemData.m_bGraphicOffset = k.highlight;
     drawtest::FillAll(target_, 0);
     cChara c;
     MakeChara(c);

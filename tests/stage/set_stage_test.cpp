@@ -23,6 +23,7 @@
 #include "support/ogg_writer.h"
 #include "writers/project_writer.h"
 #include "support/replay_runs.h"
+#include "support/sound_dump.h"
 #include "writers/stage_writer.h"
 
 namespace {
@@ -136,21 +137,6 @@ TEST(SetStage, CopiesOutsideTheMapAreDroppedWithoutAnId) {
   }
 }
 
-// The loudest left-channel sample of each presented frame of a sound dump
-// (a 44-byte header, then 735 stereo 16-bit samples a frame); index 0
-// unused.
-std::vector<int> FramePeaks(const std::string& wav) {
-  constexpr size_t kHeader = 44, kFrameBytes = 735 * 4;
-  std::vector<int> peaks(1, 0);
-  for (size_t at = kHeader; at + kFrameBytes <= wav.size(); at += kFrameBytes) {
-    int peak = 0;
-    for (size_t i = at; i < at + kFrameBytes; i += 4)
-      peak = std::max(peak, std::abs(int{static_cast<int16_t>(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8)}));
-    peaks.push_back(peak);
-  }
-  return peaks;
-}
-
 // The pause menu's retry restarts the stage without restarting its music:
 // the music the stage asks for plays on when it is the one playing, even
 // with the stage's keep-music switch off; when a flow has started another
@@ -211,7 +197,7 @@ TEST(SetStage, ARetryKeepsTheStagesMusicPlayingAndStartsItAgainAfterAnother) {
   ASSERT_GE(second, 165);
   ASSERT_LE(second + 25, kFrames);
 
-  const std::vector<int> peak = FramePeaks(t4test::ReadFile(dir / "sound.wav"));
+  const std::vector<int> peak = t4test::FramePeaks(t4test::ReadFile(dir / "sound.wav"));
   ASSERT_EQ(peak.size(), static_cast<size_t>(kFrames) + 1);
   auto loud = [&](long from, long to) {
     for (long f = from; f <= to; ++f)

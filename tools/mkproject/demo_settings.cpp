@@ -56,9 +56,16 @@ void WriteAnimations(cDatabase& db) {
   // Animation set 0, which every chara plays: moving on the ground or in
   // flight alternates the sheet's columns 0 and 1 (the two steps of a walk,
   // the wings up and down) a tenth of a second each; standing shows column
-  // 0, hovering flaps on.
+  // 0, hovering flaps on. The sheet draws an invincible chara or a block
+  // chara (the helpers, the moving platforms) as any other, so the set adds
+  // nothing to their graphic: the offsets a new set has would show cells
+  // beyond the sheet's eight columns.
+  cAnimeSetData& set = db.m_vecAnimeSet.At(0);
+  set.m_nInvincibleOffset = 0;
+  set.m_nBlockCharaOffset = 0;
+  set.m_nFlightOffset = 0;
   for (int entry : {1, 2, 3}) {
-    cCheckedVector<cAnimeFrameData>& frames = db.m_vecAnimeSet.At(0).m_vecAnime.At(entry).m_vecFrame;
+    cCheckedVector<cAnimeFrameData>& frames = set.m_vecAnime.At(entry).m_vecFrame;
     frames.resize(2);
     for (int f = 0; f < 2; ++f) {
       frames.At(f).m_nGraphic = f;
