@@ -50,8 +50,6 @@ namespace {
 
 // Show commands of the window.
 constexpr int kShowMaximized = 3;
-// The resizable frame of the main window's style.
-constexpr uint32_t kStyleThickFrame = 0x00040000u;
 
 constexpr const char* kSystemDataPath = "data\\System.dat";
 constexpr const char* kWorldMapPath = "data\\WorldMap.dat";
@@ -74,16 +72,24 @@ bool Fail(const char* what) {
   return false;
 }
 
+// The frame of a window for the drawing mode that runs. Direct3D shows its
+// picture scaled to whatever client the window has and takes the default
+// limits, so its window may be maximised in either window mode (a window
+// manager offers that only for a window it may resize). A DirectDraw window
+// keeps its client between 100 x 100 and 640 x 480 (WM_GETMINMAXINFO), and
+// without the resizable frame its 640 x 480: nothing maximises it.
+void SetWindowFrame(HWND hwnd) {
+  if (g_StartOption.Direct3D) {
+    plat::SetResizable(hwnd, true);
+    plat::SetClientSizeLimits(hwnd, 0, 0, 0, 0);
+    return;
+  }
+  plat::SetResizable(hwnd, (g_MainWindow.Layout().style & kWsThickFrame) != 0);
+  plat::SetClientSizeLimits(hwnd, 100, 100, 640, 480);
+}
+
 void ShowMainWindow(HWND hwnd, int showCmd, bool fullScreen) {
   if (fullScreen) plat::SetFullscreen(hwnd, true);
-  // A DirectDraw window keeps its client between 100 x 100 and 640 x 480,
-  // maximised too (WM_GETMINMAXINFO); Direct3D's has the default limits.
-  if (!fullScreen) {
-    if (g_StartOption.Direct3D)
-      plat::SetClientSizeLimits(hwnd, 0, 0, 0, 0);
-    else
-      plat::SetClientSizeLimits(hwnd, 100, 100, 640, 480);
-  }
   plat::ShowWindow(hwnd);
   if (!fullScreen && showCmd == kShowMaximized) plat::MaximizeWindow(hwnd);
 }
@@ -99,6 +105,7 @@ bool InitDisplay(HWND hwnd, const ScreenMode& mode, int showCmd) {
   // Direct3D could not be set up: the same mode with DirectDraw, silently.
   DDRelease();
   g_StartOption.Direct3D = 0;
+  if (g_bWindowMode) SetWindowFrame(hwnd);
   ShowMainWindow(hwnd, g_bWindowMode ? showCmd : kShowMaximized, !g_bWindowMode);
   if (init()) return true;
   return Fail("DDInit失敗");
@@ -271,10 +278,8 @@ bool InitGame(const char* cmdLine, int showCmd) {
     ErrorBoxf("%s", mode.error);
     return false;
   }
-  if (g_StartOption.Direct3D && g_StartOption.WindowMode == 2) {
-    g_MainWindow.AddStyle(kStyleThickFrame);
-    plat::SetResizable(hwnd, true);
-  }
+  if (g_StartOption.Direct3D && g_StartOption.WindowMode == 2) g_MainWindow.AddStyle(kWsThickFrame);
+  if (g_bWindowMode) SetWindowFrame(hwnd);
 
   g_MainWindow.Setup(hwnd);
   g_hWnd = hwnd;

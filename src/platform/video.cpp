@@ -463,8 +463,8 @@ void ShutdownVideo() {
 
 HWND CreateMainWindow(std::string_view titleCp932, int width, int height, WindowProc proc) {
   std::string title = Cp932ToUtf8(titleCp932);
-  // A fixed frame: only the resizable window mode of Direct3D lets the
-  // player change the size (SetResizable).
+  // A fixed frame until the drawing mode asks for one the player may resize
+  // and maximise (SetResizable).
   g_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_HIDDEN);
   if (!g_window) return nullptr;

@@ -124,17 +124,21 @@ void PushMouseButtonEvent(int button, bool down);
 // tested.
 // The desktop's usable area (the largest client a window can have).
 void GetDesktopSize(int* width, int* height);
-// Top-left of the window's frame.
+// Top-left of the window's client area.
 bool GetWindowPos(HWND hwnd, int* x, int* y);
 void SetWindowPos(HWND hwnd, int x, int y);
 // The client area's size.
 bool GetClientSize(HWND hwnd, int* width, int* height);
 void SetClientSize(HWND hwnd, int width, int height);
-// A frame the user can resize (Direct3D WindowMode 2).
+// A frame the user can resize and maximise (window managers maximise only a
+// window they may resize), or a fixed one (the default).
 void SetResizable(HWND hwnd, bool resizable);
 // The smallest and largest client the user can size or maximise the window
 // to (0 for no limit). Sizes the program sets are not held to them.
 void SetClientSizeLimits(HWND hwnd, int minW, int minH, int maxW, int maxH);
+// A resizable window fills the desktop's usable area (within its largest
+// client), its place and size kept for when it is restored; a fixed one
+// stays as it is.
 void MaximizeWindow(HWND hwnd);
 // Down to the task bar (ShowWindow brings it back).
 void MinimizeWindow(HWND hwnd);

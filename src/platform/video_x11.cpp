@@ -24,6 +24,7 @@ struct Xlib {
   Bool (*TranslateCoordinates)(Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
   int (*MoveWindow)(Display*, Window, int, int) = nullptr;
   int (*Sync)(Display*, Bool) = nullptr;
+  Status (*GetWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
 
   bool Load() {
     if (handle) return true;
@@ -36,7 +37,7 @@ struct Xlib {
     return get(InternAtom, "XInternAtom") && get(GetWindowProperty, "XGetWindowProperty") && get(Free, "XFree") &&
            get(RootOf, "XDefaultRootWindow") && get(QueryTree, "XQueryTree") &&
            get(TranslateCoordinates, "XTranslateCoordinates") && get(MoveWindow, "XMoveWindow") &&
-           get(Sync, "XSync");
+           get(Sync, "XSync") && get(GetWindowAttributes, "XGetWindowAttributes");
   }
 };
 
@@ -94,6 +95,48 @@ bool PlaceClientAt(SDL_Window* window, int x, int y) {
   // wanted less the frame's left and top edges.
   g_xlib.MoveWindow(w.display, w.window, x - (cx - fx), y - (cy - fy));
   g_xlib.Sync(w.display, False);
+  return true;
+}
+
+bool ClientSize(SDL_Window* window, int* width, int* height) {
+  X11Window w;
+  XWindowAttributes a{};
+  if (!OnX11(window, &w) || !g_xlib.GetWindowAttributes(w.display, w.window, &a)) return false;
+  *width = a.width;
+  *height = a.height;
+  return true;
+}
+
+bool Maximized(SDL_Window* window, bool* maximized) {
+  X11Window w;
+  if (!OnX11(window, &w)) return false;
+  *maximized = false;
+  // Without a window manager the state holds only what SDL asked for
+  // before the window was shown, which nobody carried out.
+  if (WithoutWindowManager(window)) return true;
+  Display* d = w.display;
+  // Atoms nobody has named yet are on no window.
+  const Atom state = g_xlib.InternAtom(d, "_NET_WM_STATE", True);
+  const Atom vert = g_xlib.InternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", True);
+  const Atom horz = g_xlib.InternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", True);
+  if (state == 0 || vert == 0 || horz == 0) return true;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = g_xlib.GetWindowProperty(d, w.window, state, 0, 64, False, AnyPropertyType, &type, &format,
+                                              &count, &after, &data);
+  if (status == Success && data && format == 32) {
+    // Xlib hands 32-bit items over as longs.
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    bool v = false, h = false;
+    for (unsigned long i = 0; i < count; ++i) {
+      v = v || atoms[i] == vert;
+      h = h || atoms[i] == horz;
+    }
+    *maximized = v && h;
+  }
+  if (data) g_xlib.Free(data);
   return true;
 }
 

@@ -18,5 +18,12 @@ bool ClientOrigin(SDL_Window* window, int* x, int* y);
 // (x, y), the frame a window manager put around it counted. False on other
 // drivers.
 bool PlaceClientAt(SDL_Window* window, int x, int y);
+// On X11: the client area's size as the server has it now (a window
+// manager's maximise or restore reaches SDL's copy only with its events).
+bool ClientSize(SDL_Window* window, int* width, int* height);
+// On X11: whether a window manager keeps the window maximised (both ways),
+// from the state it gives the window; without one nothing maximises it.
+// False (nothing told) on other drivers.
+bool Maximized(SDL_Window* window, bool* maximized);
 
 }  // namespace plat::detail

@@ -99,8 +99,10 @@ bool GetWindowPos(HWND, int* x, int* y) {
     return false;
   }
   std::lock_guard<std::mutex> g(g_virtual.lock);
-  *x = g_virtual.x;
-  *y = g_virtual.y;
+  // Maximised, the window lies at the desktop's top-left (the virtual one
+  // has no frame); its own place is kept for when it is restored.
+  *x = g_virtual.maximized ? 0 : g_virtual.x;
+  *y = g_virtual.maximized ? 0 : g_virtual.y;
   return true;
 }
 
@@ -121,6 +123,7 @@ void SetWindowPos(HWND, int x, int y) {
 
 bool GetClientSize(HWND, int* width, int* height) {
   if (SDL_Window* w = Real()) {
+    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) && detail::ClientSize(w, width, height)) return true;
     SDL_GetWindowSize(w, width, height);
     return true;
   }
@@ -174,12 +177,14 @@ void SetClientSizeLimits(HWND, int minW, int minH, int maxW, int maxH) {
 }
 
 void MaximizeWindow(HWND) {
+  // Window managers maximise only a window they may resize; a fixed one is
+  // not asked, as nobody would carry the request out.
   if (SDL_Window* w = Real()) {
-    SDL_MaximizeWindow(w);
+    if (SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE) SDL_MaximizeWindow(w);
     return;
   }
   std::lock_guard<std::mutex> g(g_virtual.lock);
-  if (g_virtual.maximized) return;
+  if (g_virtual.maximized || !g_virtual.resizable) return;
   g_virtual.normalW = g_virtual.width;
   g_virtual.normalH = g_virtual.height;
   g_virtual.maximized = true;
@@ -198,7 +203,13 @@ void MinimizeWindow(HWND) {
 }
 
 bool IsZoomed(HWND) {
-  if (SDL_Window* w = Real()) return (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0;
+  if (SDL_Window* w = Real()) {
+    // SDL marks the window maximised as soon as it asks, whether or not
+    // anybody carries the request out; the server knows.
+    bool maximized = false;
+    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) && detail::Maximized(w, &maximized)) return maximized;
+    return (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0;
+  }
   std::lock_guard<std::mutex> g(g_virtual.lock);
   return IsHeadless() && g_virtual.maximized;
 }

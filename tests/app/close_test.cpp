@@ -85,8 +85,9 @@ TEST_F(MainWindowRun, WindowPlacementIsKeptOnCloseAndTakenAtTheNextStart) {
        {100, 50, 700, 500, 0}, {100, 50, 700, 500, 0}},
       {"off screen comes back to the nearest edge", "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nExit\r\n",
        {5000, -300, 640, 480, 0}, {1820, 0, 640, 480, 0}},
+      // Kept as it is maximised: the whole frameless desktop from its top-left.
       {"maximised", "Direct3D=1\r\nWindowMode=1\r\nBpp=0\r\nExit\r\n", {10, 20, 640, 480, 1},
-       {10, 20, 1920, 1080, 1}},
+       {0, 0, 1920, 1080, 1}},
   };
 
   // A first run in a window writes the file.

@@ -1,8 +1,10 @@
 // The player's window on a real X desktop (a virtual screen of its own),
 // with a window manager that puts a frame around it (openbox) and without
 // one: it carries the game's title from the moment it is seen, it comes back
-// where it was at every start, and where the user left it; a game played in
-// it answers the keys typed on the X keyboard as its key configuration says.
+// where it was at every start, and where the user left it; a Direct3D window
+// is maximised and restored by the window manager and comes back maximised,
+// a DirectDraw one keeps its 640 x 480; a game played in it answers the keys
+// typed on the X keyboard as its key configuration says.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -20,10 +22,12 @@
 #include "records/ed_move.h"
 #include "records/stage_data.h"
 #include "records/system_data.h"
+#include "records/window_data.h"
 #include "support/background_player.h"
 #include "support/bytes.h"
 #include "writers/flow_writer.h"
 #include "support/headless_runner.h"
+#include "support/png_image.h"
 #include "support/temp_folder.h"
 #include "writers/project_writer.h"
 #include "writers/stage_writer.h"
@@ -79,6 +83,57 @@ std::string WithPosition(std::string bytes, int32_t x, int32_t y) {
 
 constexpr const char* kDirect3D = "Direct3D=1\r\nWindowMode=1\r\nBpp=0\r\nExit\r\n";
 constexpr const char* kDirectDraw = "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nExit\r\n";
+
+constexpr const char* kMaximizedVert = "_NET_WM_STATE_MAXIMIZED_VERT";
+constexpr const char* kMaximizedHorz = "_NET_WM_STATE_MAXIMIZED_HORZ";
+
+bool Holds(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += n + " ";
+  return out;
+}
+
+// Whether the window shows the game's 640 x 480 picture as full screen
+// shows it: as large as the client allows with its 4:3 shape kept, centred,
+// the rest black. The picture is compared where it is one colour around a
+// point, so that no rounding of the scaling decides what is seen there.
+::testing::AssertionResult ScaledAsFullScreen(const t4test::XPicture& shown, const t4test::PngImage& picture) {
+  int w = shown.width, h = shown.height;
+  if (shown.width * 3 >= shown.height * 4)
+    w = shown.height * 4 / 3;
+  else
+    h = shown.width * 3 / 4;
+  const int left = (shown.width - w) / 2, top = (shown.height - h) / 2;
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x)
+      if ((x < left || x >= left + w || y < top || y >= top + h) && shown.At(x, y) != 0)
+        return ::testing::AssertionFailure() << "the bar at (" << x << ", " << y << ") of " << shown.width << " x "
+                                             << shown.height << " is not black";
+  int compared = 0;
+  for (int py = 4; py < 480; py += 8)
+    for (int px = 4; px < 640; px += 8) {
+      bool even = true;
+      for (int dy = -3; dy <= 3 && even; ++dy)
+        for (int dx = -3; dx <= 3 && even; ++dx) even = picture.At(px + dx, py + dy) == picture.At(px, py);
+      if (!even) continue;
+      const int sx = left + (2 * px + 1) * w / 1280, sy = top + (2 * py + 1) * h / 960;
+      if (shown.At(sx, sy) != picture.At(px, py))
+        return ::testing::AssertionFailure() << "picture point (" << px << ", " << py << ") shows " << std::hex
+                                             << shown.At(sx, sy) << " at (" << std::dec << sx << ", " << sy
+                                             << "), not " << std::hex << picture.At(px, py);
+      ++compared;
+    }
+  if (compared < 1000) return ::testing::AssertionFailure() << "only " << compared << " points compared";
+  return ::testing::AssertionSuccess();
+}
+
+bool SamePicture(const t4test::XPicture& shown, const t4test::PngImage& picture) {
+  return shown.width == picture.width && shown.height == picture.height && shown.rgb == picture.pixels;
+}
 
 // What the state log's last whole line says: its frame, the play scene's
 // state and the hero's x; frame -1 before the first line.
@@ -272,6 +327,53 @@ class DesktopWindow : public ::testing::Test {
                                          << from;
   }
 
+  void WritePlacement(const Placement& p) {
+    cWindowData stored;
+    stored.Set(p.x, p.y, p.width, p.height, p.maximised);
+    ASSERT_TRUE(stored.SaveToFile((dir_ / "user_data/Window.dat").c_str()));
+  }
+
+  // The player's window once the window manager has taken it (it has said
+  // which actions it allows on it), 0 when it never does.
+  t4test::XWindowId ManagedWindow() {
+    t4test::XWindowId id = 0;
+    t4test::WaitUntil(
+        [&] {
+          id = x_.FindTitled(kTitle);
+          return id && !x_.AtomNames(id, "_NET_WM_ALLOWED_ACTIONS").empty();
+        },
+        120s);
+    return id;
+  }
+
+  // How the window manager shows the window, as Window.dat keeps it: its
+  // client area on the screen and whether it is maximised.
+  Placement Shown(t4test::XWindowId id) {
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!x_.Geometry(id, &x, &y, &w, &h)) return {};
+    const std::vector<std::string> state = x_.AtomNames(id, "_NET_WM_STATE");
+    return {x, y, w, h, Holds(state, kMaximizedVert) && Holds(state, kMaximizedHorz) ? 1 : 0};
+  }
+
+  // Maximised by the window manager: the frame covers the desktop's usable
+  // area and the client all of it but the title bar.
+  bool FillsTheDesktop(t4test::XWindowId id) {
+    int ax = 0, ay = 0, aw = 0, ah = 0, fx = 0, fy = 0, fw = 0, fh = 0;
+    const Placement p = Shown(id);
+    return p.maximised && x_.WorkArea(&ax, &ay, &aw, &ah) && x_.Geometry(x_.TopLevelOf(id), &fx, &fy, &fw, &fh) &&
+           fx == ax && fy == ay && fw == aw && fh == ah && p.x == ax && p.width == aw && p.y > ay &&
+           p.y + p.height == ay + ah;
+  }
+
+  // The picture a window of the settings in System.ini shows, as the player
+  // draws it headless (the title, which holds still once it has faded in).
+  void DrawnPicture(t4test::PngImage* picture) {
+    auto r = t4test::RunPlayer({"--headless", "--frames", "60", "--screenshot", "60:title.png"}, dir_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(t4test::ReadPng(dir_ / "title.png", picture));
+    ASSERT_EQ(picture->width, 640);
+  }
+
   static std::unique_ptr<Desktop> desktop_;
   t4test::XClient& x_ = desktop_->x;
   TempFolder dir_;
@@ -298,6 +400,99 @@ TEST_F(ManagedDesktopWindow, TheWindowStaysInPlaceOverTenStartsUnderAWindowManag
     SCOPED_TRACE(ini);
     ExpectTenStartsInPlace(ini);
   }
+}
+
+// A Direct3D window, in either window mode, is one the window manager
+// offers to maximise. Maximised, it fills the desktop with the picture
+// scaled as full screen scales it; restored, it is back at its place with
+// its 640 x 480 client; closed maximised, it is kept maximised with the
+// place and client it has then.
+TEST_F(ManagedDesktopWindow, ADirect3DWindowIsMaximisedWithThePictureScaledAndRestored) {
+  for (const char* ini : {"Direct3D=1\r\nWindowMode=1\r\nBpp=0\r\nShowFps=0\r\nExit\r\n",
+                          "Direct3D=1\r\nWindowMode=2\r\nBpp=0\r\nShowFps=0\r\nExit\r\n"}) {
+    SCOPED_TRACE(ini);
+    ASSERT_TRUE(WriteFile(dir_ / "System.ini", ini));
+    t4test::PngImage picture;
+    ASSERT_NO_FATAL_FAILURE(DrawnPicture(&picture));
+    const Placement normal{100, 80, 640, 480, 0};
+    ASSERT_NO_FATAL_FAILURE(WritePlacement(normal));
+    auto player = Start({"--frames", "100000"});
+    const t4test::XWindowId id = ManagedWindow();
+    ASSERT_NE(id, 0u) << ReadFile(dir_ / "stderr.txt");
+    const std::vector<std::string> allowed = x_.AtomNames(id, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_TRUE(Holds(allowed, "_NET_WM_ACTION_MAXIMIZE_HORZ") && Holds(allowed, "_NET_WM_ACTION_MAXIMIZE_VERT"))
+        << Joined(allowed);
+    t4test::XPicture shown;
+    // At its place, the picture as drawn, pixel for pixel.
+    auto asDrawn = [&] { return Shown(id) == normal && x_.Grab(id, &shown) && SamePicture(shown, picture); };
+    ASSERT_TRUE(t4test::WaitUntil(asDrawn, 120s)) << Shown(id);
+
+    x_.RequestState(id, true, kMaximizedVert, kMaximizedHorz);
+    ASSERT_TRUE(t4test::WaitUntil([&] { return FillsTheDesktop(id); }, 120s)) << Shown(id);
+    EXPECT_TRUE(t4test::WaitUntil([&] { return x_.Grab(id, &shown) && ScaledAsFullScreen(shown, picture); }, 120s))
+        << ScaledAsFullScreen(shown, picture).message();
+
+    x_.RequestState(id, false, kMaximizedVert, kMaximizedHorz);
+    EXPECT_TRUE(t4test::WaitUntil(asDrawn, 120s)) << Shown(id);
+
+    x_.RequestState(id, true, kMaximizedVert, kMaximizedHorz);
+    ASSERT_TRUE(t4test::WaitUntil([&] { return FillsTheDesktop(id); }, 120s)) << Shown(id);
+    const Placement maximised = Shown(id);
+    ASSERT_EQ(kill(player->Pid(), SIGTERM), 0);
+    EXPECT_EQ(player->Wait(120s), 0) << ReadFile(dir_ / "stderr.txt");
+    EXPECT_EQ(ReadPlacement(ReadFile(dir_ / "user_data/Window.dat")), maximised);
+  }
+}
+
+// A window kept maximised comes back maximised; restored, it takes the
+// place kept, and in the resizable window mode the client size kept too.
+TEST_F(ManagedDesktopWindow, AWindowKeptMaximisedComesBackMaximisedAndRestoresToThePlaceKept) {
+  struct Case {
+    const char* ini;
+    Placement restored;
+  } cases[] = {
+      {"Direct3D=1\r\nWindowMode=1\r\nBpp=0\r\nExit\r\n", {100, 80, 640, 480, 0}},
+      {"Direct3D=1\r\nWindowMode=2\r\nBpp=0\r\nExit\r\n", {100, 80, 800, 500, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    ASSERT_TRUE(WriteFile(dir_ / "System.ini", c.ini));
+    ASSERT_NO_FATAL_FAILURE(WritePlacement({100, 80, 800, 500, 1}));
+    auto player = Start({"--frames", "100000"});
+    const t4test::XWindowId id = ManagedWindow();
+    ASSERT_NE(id, 0u) << ReadFile(dir_ / "stderr.txt");
+    ASSERT_TRUE(t4test::WaitUntil([&] { return FillsTheDesktop(id); }, 120s)) << Shown(id);
+    x_.RequestState(id, false, kMaximizedVert, kMaximizedHorz);
+    EXPECT_TRUE(t4test::WaitUntil([&] { return Shown(id) == c.restored; }, 120s)) << Shown(id);
+    ASSERT_EQ(kill(player->Pid(), SIGTERM), 0);
+    EXPECT_EQ(player->Wait(120s), 0) << ReadFile(dir_ / "stderr.txt");
+    EXPECT_EQ(ReadPlacement(ReadFile(dir_ / "user_data/Window.dat")), c.restored);
+  }
+}
+
+// A DirectDraw window keeps its 640 x 480 client: the window manager offers
+// no maximise and carries out none asked of it, and a placement kept
+// maximised brings it back where it was, not maximised.
+TEST_F(ManagedDesktopWindow, ADirectDrawWindowKeepsIts640x480Client) {
+  ASSERT_TRUE(WriteFile(dir_ / "System.ini", kDirectDraw));
+  const Placement normal{100, 80, 640, 480, 0};
+  ASSERT_NO_FATAL_FAILURE(WritePlacement({100, 80, 640, 480, 1}));
+  auto player = Start({"--frames", "100000"});
+  const t4test::XWindowId id = ManagedWindow();
+  ASSERT_NE(id, 0u) << ReadFile(dir_ / "stderr.txt");
+  const std::vector<std::string> allowed = x_.AtomNames(id, "_NET_WM_ALLOWED_ACTIONS");
+  EXPECT_FALSE(Holds(allowed, "_NET_WM_ACTION_MAXIMIZE_HORZ") || Holds(allowed, "_NET_WM_ACTION_MAXIMIZE_VERT"))
+      << Joined(allowed);
+  ASSERT_TRUE(t4test::WaitUntil([&] { return Shown(id) == normal; }, 120s)) << Shown(id);
+  // The window manager takes requests in order: once it has put the window
+  // above the others, it has answered the maximise asked before.
+  x_.RequestState(id, true, kMaximizedVert, kMaximizedHorz);
+  x_.RequestState(id, true, "_NET_WM_STATE_ABOVE");
+  ASSERT_TRUE(t4test::WaitUntil([&] { return Holds(x_.AtomNames(id, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 120s));
+  EXPECT_EQ(Shown(id), normal);
+  ASSERT_EQ(kill(player->Pid(), SIGTERM), 0);
+  EXPECT_EQ(player->Wait(120s), 0) << ReadFile(dir_ / "stderr.txt");
+  EXPECT_EQ(ReadPlacement(ReadFile(dir_ / "user_data/Window.dat")), normal);
 }
 
 // The start-up dialog is drawn in the game window: the window shows the

@@ -424,6 +424,7 @@ TEST_F(MainWindowProc, CloseKeepsThePlacementInWindowModeOnceRunningAndNotMinimi
     g_MainWindow.Setup(kWnd);
     g_hWnd = kWnd;
     plat::detail::ResetVirtualPlacement(640, 480);
+    plat::SetResizable(kWnd, c.windowMode == 2);
     plat::SetWindowPos(kWnd, 150, 60);
     plat::SetClientSize(kWnd, 700, 500);
     if (c.minimise) plat::MinimizeWindow(kWnd);
@@ -444,8 +445,10 @@ TEST_F(MainWindowProc, CloseKeepsThePlacementInWindowModeOnceRunningAndNotMinimi
     ASSERT_TRUE(read.LoadFromFile("user_data\\Window.dat"));
     int desktopW = 0, desktopH = 0;
     plat::GetDesktopSize(&desktopW, &desktopH);
-    EXPECT_EQ(read.m_nX, 150);
-    EXPECT_EQ(read.m_nY, 60);
+    // A maximised window's place and client are those it has maximised: on
+    // the virtual desktop, which has no frame, all of it.
+    EXPECT_EQ(read.m_nX, c.maximise ? 0 : 150);
+    EXPECT_EQ(read.m_nY, c.maximise ? 0 : 60);
     EXPECT_EQ(read.m_nWidth, c.maximise ? desktopW : 700);
     EXPECT_EQ(read.m_nHeight, c.maximise ? desktopH : 500);
     EXPECT_EQ(read.m_bMaximized, c.maximise ? 1 : 0);

@@ -320,11 +320,16 @@ TEST_F(Startup, TheWindowPlacementIsRestoredAndKeptOnScreen) {
        640, 480, 0},
       {"resizable window", "Direct3D=1\r\nWindowMode=2\r\nExit\r\n", 150, 60, 800, 600, 0, 150, 60, 800, 600, 0},
       {"off the desktop", "Direct3D=0\r\nWindowMode=1\r\nExit\r\n", 5000, -3000, 640, 480, 0, 1820, 0, 640, 480, 0},
-      // Maximised on the headless 1920 x 1080 desktop: a DirectDraw window's
-      // largest client is 640 x 480, a Direct3D one fills the desktop.
+      // Kept maximised on the headless 1920 x 1080 desktop, which has no
+      // frame: a Direct3D window, in either window mode, comes up maximised
+      // and is kept with the place and client it has then, the whole desktop
+      // from its top-left. A DirectDraw window keeps its 640 x 480 client:
+      // nothing maximises it, and it is kept where it was, not maximised.
       {"maximised with DirectDraw", "Direct3D=0\r\nWindowMode=1\r\nExit\r\n", 150, 60, 640, 480, 1, 150, 60, 640,
-       480, 1},
-      {"maximised with Direct3D", "Direct3D=1\r\nWindowMode=1\r\nExit\r\n", 150, 60, 640, 480, 1, 150, 60, 1920,
+       480, 0},
+      {"maximised with Direct3D", "Direct3D=1\r\nWindowMode=1\r\nExit\r\n", 150, 60, 640, 480, 1, 0, 0, 1920, 1080,
+       1},
+      {"maximised resizable window", "Direct3D=1\r\nWindowMode=2\r\nExit\r\n", 150, 60, 800, 600, 1, 0, 0, 1920,
        1080, 1},
   };
   for (const Case& c : cases) {

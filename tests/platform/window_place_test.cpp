@@ -38,13 +38,30 @@ TEST(WindowPlacement, HeadlessPlacementRemembersPositionSizeAndState) {
   EXPECT_EQ(w, 800);
   EXPECT_EQ(h, 600);
 
-  // Maximised: the desktop's size; a size set meanwhile is kept for later.
+  // A fixed frame is not maximised: no window manager would.
   plat::MaximizeWindow(kWnd);
-  plat::SetClientSize(kWnd, 700, 500);
-  plat::GetClientSize(kWnd, &w, &h);
-  EXPECT_TRUE(plat::IsZoomed(kWnd));
-  EXPECT_EQ(w, 1920);
-  EXPECT_EQ(h, 1080);
+  EXPECT_FALSE(plat::IsZoomed(kWnd));
+
+  // Resizable and maximised: at the desktop's top-left, as large as it and
+  // the largest client allow; a size set meanwhile does not change that.
+  struct Case {
+    int maxW, maxH, w, h;
+  } cases[] = {{0, 0, 1920, 1080}, {640, 480, 640, 480}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxW);
+    plat::detail::ResetVirtualPlacement(640, 480);
+    plat::SetResizable(kWnd, true);
+    plat::SetClientSizeLimits(kWnd, 100, 100, c.maxW, c.maxH);
+    plat::MaximizeWindow(kWnd);
+    plat::SetClientSize(kWnd, 700, 500);
+    plat::GetWindowPos(kWnd, &x, &y);
+    plat::GetClientSize(kWnd, &w, &h);
+    EXPECT_TRUE(plat::IsZoomed(kWnd));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+  }
 
   plat::MinimizeWindow(kWnd);
   EXPECT_TRUE(plat::IsIconic(kWnd));

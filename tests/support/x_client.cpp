@@ -34,6 +34,7 @@ struct XClient::Lib {
   int (*GetWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
                            unsigned long*, unsigned char**) = nullptr;
   int (*ChangeKeyboardMapping)(Display*, int, int, KeySym*, int) = nullptr;
+  char* (*GetAtomName)(Display*, Atom) = nullptr;
   // From libXtst, loaded when a test first types.
   void* xtst = nullptr;
   Bool (*QueryXTest)(Display*, int*, int*, int*, int*) = nullptr;
@@ -65,7 +66,7 @@ bool XClient::Load() {
          get(x.WarpPointer, "XWarpPointer") && get(x.Sync, "XSync") && get(x.Free, "XFree") &&
          get(x.SetErrorHandler, "XSetErrorHandler") && get(x.FetchName, "XFetchName") &&
          get(x.InternAtom, "XInternAtom") && get(x.GetWindowProperty, "XGetWindowProperty") &&
-         get(x.ChangeKeyboardMapping, "XChangeKeyboardMapping");
+         get(x.ChangeKeyboardMapping, "XChangeKeyboardMapping") && get(x.GetAtomName, "XGetAtomName");
 }
 
 bool XClient::Open(const std::string& display) {
@@ -153,18 +154,78 @@ XWindowId XClient::FindTitled(const std::string& title) {
 }
 
 bool XClient::HasWindowManager() {
+  return Longs(lib_->RootOf(static_cast<Display*>(dpy_)), "_NET_SUPPORTING_WM_CHECK").size() == 1;
+}
+
+std::vector<unsigned long> XClient::Longs(XWindowId w, const std::string& property) {
   Display* d = static_cast<Display*>(dpy_);
-  const Atom check = lib_->InternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == 0) return false;
+  std::vector<unsigned long> out;
+  const Atom name = lib_->InternAtom(d, property.c_str(), True);
+  if (name == 0) return out;
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const int status = lib_->GetWindowProperty(d, lib_->RootOf(d), check, 0, 1, False, AnyPropertyType, &type,
-                                             &format, &count, &after, &data);
-  const bool named = status == Success && data && count == 1;
+  if (lib_->GetWindowProperty(d, w, name, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 32) {
+    // Xlib hands 32-bit items over as longs.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    out.assign(items, items + count);
+  }
   if (data) lib_->Free(data);
-  return named;
+  return out;
+}
+
+XWindowId XClient::TopLevelOf(XWindowId w) {
+  Display* d = static_cast<Display*>(dpy_);
+  const Window root = lib_->RootOf(d);
+  Window top = w;
+  for (;;) {
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!lib_->QueryTree(d, top, &r, &parent, &children, &count)) return top;
+    if (children) lib_->Free(children);
+    if (parent == 0 || parent == root) return top;
+    top = parent;
+  }
+}
+
+std::vector<std::string> XClient::AtomNames(XWindowId w, const std::string& property) {
+  Display* d = static_cast<Display*>(dpy_);
+  std::vector<std::string> out;
+  for (unsigned long atom : Longs(w, property)) {
+    char* name = lib_->GetAtomName(d, atom);
+    out.push_back(name ? name : "");
+    if (name) lib_->Free(name);
+  }
+  return out;
+}
+
+void XClient::RequestState(XWindowId w, bool add, const std::string& state, const std::string& other) {
+  Display* d = static_cast<Display*>(dpy_);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = lib_->InternAtom(d, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = add ? 1 : 0;
+  e.xclient.data.l[1] = static_cast<long>(lib_->InternAtom(d, state.c_str(), False));
+  e.xclient.data.l[2] = other.empty() ? 0 : static_cast<long>(lib_->InternAtom(d, other.c_str(), False));
+  // Asked by the user, through a pager or the window's own buttons.
+  e.xclient.data.l[3] = 2;
+  lib_->SendEvent(d, lib_->RootOf(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  lib_->Sync(d, False);
+}
+
+bool XClient::WorkArea(int* x, int* y, int* width, int* height) {
+  const std::vector<unsigned long> area = Longs(lib_->RootOf(static_cast<Display*>(dpy_)), "_NET_WORKAREA");
+  if (area.size() < 4) return false;
+  *x = static_cast<int>(area[0]);
+  *y = static_cast<int>(area[1]);
+  *width = static_cast<int>(area[2]);
+  *height = static_cast<int>(area[3]);
+  return true;
 }
 
 bool XClient::Grab(XWindowId w, XPicture* p) {

@@ -48,6 +48,19 @@ class XClient {
   // True once a window manager that follows the desktop conventions runs
   // (it names its check window on the root window).
   bool HasWindowManager();
+  // The top-level window holding w: the frame a window manager put around
+  // it, or w itself.
+  XWindowId TopLevelOf(XWindowId w);
+  // The names of the atoms a window's property holds (the state a window
+  // manager gives it, the actions it allows on it), in order; none when the
+  // window has no such property.
+  std::vector<std::string> AtomNames(XWindowId w, const std::string& property);
+  // Asks the window manager, as a title-bar button or a pager does, to add
+  // or remove one or two states of the window (_NET_WM_STATE_...).
+  void RequestState(XWindowId w, bool add, const std::string& state, const std::string& other = "");
+  // The desktop's usable area as the window manager gives it; false before
+  // it has said.
+  bool WorkArea(int* x, int* y, int* width, int* height);
   bool Grab(XWindowId w, XPicture* p);
   // A key (an X keysym) pressed and released in the window. X gives a sent
   // event to that window and its parents only: under a window manager it
@@ -75,6 +88,8 @@ class XClient {
  private:
   // Sends the event (an XEvent) to the window and waits for the server.
   void Deliver(XWindowId w, long mask, void* event);
+  // A property of 32-bit items; none when the window has no such property.
+  std::vector<unsigned long> Longs(XWindowId w, const std::string& property);
 
   struct Lib;
   Lib* lib_;
