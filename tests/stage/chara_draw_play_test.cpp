@@ -87,9 +87,7 @@ TEST_F(CharaDrawPlay, GraphicOffsetsAlwaysApplyAndTheSwitchOnlyHighlightsInDirec
   set.m_nFlightOffset = 4;
   ASSERT_TRUE(db.SaveAll(dir / "data/database"));
 
-  cStageData stage = MakeTestStage(20, 15, "Stage1");
-  for (int x = 0; x < 20; ++x) PlaceBlock(stage, x, 14);
-  PlaceHero(stage, 1, 13);
+  cStageData stage = MakeFloorStage(1, "Stage1");
   PlaceChara(stage, 4, 13, 2);
   cCharaData& invincible = PlaceChara(stage, 7, 13, 3);
   invincible.m_byInvincible = kInvincibleShotsHit;

@@ -108,10 +108,8 @@ class FlowAnimationPlay : public ::testing::Test {
   }
 
   void WriteStage() {
-    cStageData stage = MakeTestStage(20, 15, "Stage1");
+    cStageData stage = MakeFloorStage(1, "Stage1");
     stage.SetHitLevel(kSubSteps);
-    for (int x = 0; x < 20; ++x) PlaceBlock(stage, x, 14);
-    PlaceHero(stage, 1, 13);
     for (const Case& c : kCases) {
       cFlow& flow = t4test::AddFlow(PlaceChara(stage, c.x, 13), 0);
       if (c.firstTenths) t4test::AddWaitTenths(flow, c.firstTenths);

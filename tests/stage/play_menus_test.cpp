@@ -62,9 +62,7 @@ class PlayMenus : public ::testing::Test {
       s.m_nChallengeStages = 1;
       if (edit) edit(s);
     }));
-    stage = MakeTestStage(20, 15, "Stage1");
-    for (int x = 0; x < 20; ++x) PlaceBlock(stage, x, 14);
-    PlaceHero(stage, 1, 13);
+    stage = MakeFloorStage(1, "Stage1");
     stage.m_bStageBanner = stage.m_bStartBanner = 0;
     stage.m_bTimeLimit = timeLimit > 0 ? 1 : 0;
     stage.m_nTimeLimit = timeLimit;
